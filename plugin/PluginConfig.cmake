@@ -1,0 +1,53 @@
+# Build-time plug-in configuration read by JUCE's VST3 and VST2 clients.
+set(QVK_PRODUCT_NAME "QV-KORVEL")
+
+juce_add_plugin(QvKorvel
+    PRODUCT_NAME "${QVK_PRODUCT_NAME}"
+    COMPANY_NAME "Zantrel"
+    VERSION 1.2.2
+    PLUGIN_MANUFACTURER_CODE Zntl
+    PLUGIN_CODE Qv37
+    FORMATS VST3 VST
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT FALSE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+    VST3_CATEGORIES Fx Delay Filter Modulation Reverb
+    VST2_CATEGORY kPlugCategEffect
+    COPY_PLUGIN_AFTER_BUILD FALSE)
+
+juce_generate_juce_header(QvKorvel)
+
+file(GLOB_RECURSE QVK_SOURCES CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/source/*.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/source/*.h)
+target_sources(QvKorvel PRIVATE ${QVK_SOURCES})
+target_include_directories(QvKorvel PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/source)
+
+file(GLOB QVK_FONTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/assets/*.ttf)
+if(QVK_FONTS)
+    juce_add_binary_data(QvKorvelAssets SOURCES ${QVK_FONTS})
+    target_link_libraries(QvKorvel PRIVATE QvKorvelAssets)
+endif()
+
+target_compile_definitions(QvKorvel PUBLIC
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_USE_FLAC=0
+    JUCE_USE_OGGVORBIS=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_VST3_CAN_REPLACE_VST2=1
+    JUCE_MODAL_LOOPS_PERMITTED=0)
+
+target_link_libraries(QvKorvel
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_dsp
+    PUBLIC
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_warning_flags)
+
+# The VST2 library is named like the bundle, without the lib prefix.
+set_target_properties(QvKorvel_VST PROPERTIES PREFIX "")

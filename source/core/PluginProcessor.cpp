@@ -1,0 +1,103 @@
+#include "core/PluginProcessor.h"
+#include "core/ProcessorTimerId.h"
+#include "gui/panels/PluginEditor.h"
+
+namespace
+{
+    // The output meters are handed their samples by a message-thread poll rather
+    // than a timer started from the audio thread (starting a timer can lock).
+    constexpr int outputMeterPollMs = 10;
+}
+
+QvkorvelAudioProcessor::QvkorvelAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)
+                                .withInput ("Sidechain", juce::AudioChannelSet::mono(), true))
+{
+    for (auto& v : ModSignalValues)
+        v = 0.0;
+
+    engine = std::make_unique<QvKORVEL_MainEngine> (levelMeters[2], levelMeters[3],
+                                                     levelMeters[4], levelMeters[5],
+                                                     levelMeters[6], levelMeters[7],
+                                                     waveformView, ModSignalValues.data());
+
+    startTimer (outputMeterTimer, outputMeterPollMs);
+    startTimer (startupWindowTimer, 2000);
+}
+
+QvkorvelAudioProcessor::~QvkorvelAudioProcessor()
+{
+    stopTimer (outputMeterTimer);
+    stopTimer (startupWindowTimer);
+    // The engine points at the meters and the waveform view, so it goes first.
+    engine.reset();
+}
+
+//==============================================================================
+void QvkorvelAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    const bool firstPrepare = preparedSpec.sampleRate <= 0.0;
+
+    if (! firstPrepare && sampleRate == preparedSpec.sampleRate
+        && maximumExpectedSamplesPerBlock <= (int) preparedSpec.maximumBlockSize)
+        return;
+
+    preparedSpec.sampleRate = sampleRate;
+    preparedSpec.numChannels = (juce::uint32) juce::jmax (0, getMainBusNumOutputChannels());
+    preparedSpec.maximumBlockSize = (juce::uint32) juce::jmax ((int) preparedSpec.maximumBlockSize,
+                                                               maximumExpectedSamplesPerBlock, 10);
+
+    const auto channels = (int) preparedSpec.numChannels;
+    const auto samples = (int) preparedSpec.maximumBlockSize;
+
+    // Prepare runs on the message thread like the meter poll, so the meter
+    // buffer cannot be read while it is resized here.
+    bypassDryBuffer.setSize (channels, samples, false, true, false);
+    bypassDryBuffer.clear();
+    outputMeterBuffer.setSize (channels, samples, false, true, false);
+    outputMeterBuffer.clear();
+    sidechainCopy.setSize (1, samples, false, true, false);
+    sidechainCopy.clear();
+
+    engine->prepare (preparedSpec);
+
+    presetCrossfadeGain.reset (sampleRate, 0.1);
+    presetCrossfadeGain.setCurrentAndTargetValue (1.0f);
+    pendingFadeRequest = noFadeRequest;
+
+    latencyCheckCountdown = 0;
+}
+
+bool QvkorvelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    if (layouts.getMainOutputChannels() != 2)
+        return false;
+
+    const auto mainIn = layouts.getMainInputChannels();
+    return mainIn == 1 || mainIn == 2;
+}
+
+juce::AudioProcessorEditor* QvkorvelAudioProcessor::createEditor()
+{
+    return new QvkorvelAudioProcessorEditor (*this,
+                                             levelMeters[0], levelMeters[1], levelMeters[2], levelMeters[3],
+                                             levelMeters[4], levelMeters[5], levelMeters[6], levelMeters[7],
+                                             waveformView, fxOrders, ModSignalValues, loadingValue, refreshValue);
+}
+
+//==============================================================================
+void QvkorvelAudioProcessor::getStateInformation (juce::MemoryBlock&)
+{
+}
+
+void QvkorvelAudioProcessor::setStateInformation (const void*, int)
+{
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new QvkorvelAudioProcessor();
+}

@@ -1,0 +1,154 @@
+#include "core/PluginProcessor.h"
+
+namespace
+{
+    constexpr float fixedOutputFactor = 0.98f;
+    constexpr float outputClipLimit = 30.0f;
+    constexpr int latencyCheckPeriodBlocks = 256;
+}
+
+void QvkorvelAudioProcessor::requestPresetFade (bool fadeIn)
+{
+    pendingFadeRequest.store (fadeIn ? fadeInRequest : fadeOutRequest);
+}
+
+void QvkorvelAudioProcessor::applyPendingFadeRequest() noexcept
+{
+    switch (pendingFadeRequest.exchange (noFadeRequest))
+    {
+        case fadeOutRequest: presetCrossfadeGain.setTargetValue (0.0f); break;
+        case fadeInRequest:  presetCrossfadeGain.setTargetValue (1.0f); break;
+        default: break;
+    }
+}
+
+void QvkorvelAudioProcessor::updateReportedLatency()
+{
+    if (engine->latencyChanged.exchange (false))
+        setLatencySamples (engine->limiterOn.load() ? engine->getLimiterLookAheadSamples() : 0);
+}
+
+void QvkorvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    if (--latencyCheckCountdown <= 0)
+    {
+        latencyCheckCountdown = latencyCheckPeriodBlocks;
+        updateReportedLatency();
+    }
+
+    if (! firstBlockSeen)
+    {
+        firstBlockSeen = true;
+        engine->setPlayHead (getPlayHead());
+    }
+
+    const auto maxBlock = (int) preparedSpec.maximumBlockSize;
+
+    if (preparedSpec.sampleRate <= 0.0)
+    {
+        buffer.clear();   // never prepared: nothing sized to work in
+        return;
+    }
+
+    // A host block longer than announced is worked through in prepared-size pieces.
+    for (int start = 0; start < buffer.getNumSamples(); start += maxBlock)
+        processSubBlock (buffer, start, juce::jmin (maxBlock, buffer.getNumSamples() - start));
+
+    if (buffer.getNumSamples() == 0)
+        processSubBlock (buffer, 0, 0);
+}
+
+void QvkorvelAudioProcessor::processSubBlock (juce::AudioBuffer<float>& buffer, int startSample, int numSamples)
+{
+    applyPendingFadeRequest();
+
+    const int numOut = juce::jmin (getMainBusNumOutputChannels(), buffer.getNumChannels(),
+                                   (int) preparedSpec.numChannels);
+    const int numMainIn = getMainBusNumInputChannels();
+
+    // The sidechain is copied aside first: with a mono main input its buffer
+    // channel is also the right output channel.
+    int numSidechain = 0;
+
+    if (auto* sidechainBus = getBus (true, 1); sidechainBus != nullptr && sidechainBus->isEnabled()
+                                                && sidechainBus->getNumberOfChannels() > 0)
+    {
+        const auto index = getChannelIndexInProcessBlockBuffer (true, 1, 0);
+
+        if (index < buffer.getNumChannels())
+        {
+            sidechainCopy.copyFrom (0, 0, buffer, index, startSample, numSamples);
+            numSidechain = 1;
+        }
+    }
+
+    // A mono main input plays on both output channels.
+    if (numMainIn == 1 && numOut == 2)
+        buffer.copyFrom (1, startSample, buffer, 0, startSample, numSamples);
+
+    juce::dsp::AudioBlock<float> mainBlock (buffer.getArrayOfWritePointers(), (size_t) numOut,
+                                            (size_t) startSample, (size_t) numSamples);
+    juce::dsp::AudioBlock<float> sidechainBlock (sidechainCopy.getArrayOfWritePointers(), (size_t) numSidechain,
+                                                 0, (size_t) numSamples);
+
+    const bool bypassed = globalBypass.load();
+
+    if (bypassed)
+        for (int ch = 0; ch < numOut; ++ch)
+            bypassDryBuffer.copyFrom (ch, 0, buffer, ch, startSample, numSamples);
+
+    engine->renderBlock (mainBlock, sidechainBlock);
+
+    if (bypassed)
+    {
+        for (int ch = 0; ch < numOut; ++ch)
+            buffer.copyFrom (ch, startSample, bypassDryBuffer, ch, 0, numSamples);
+    }
+    else if (! buffer.hasBeenCleared())
+    {
+        mainBlock.multiplyBy (fixedOutputFactor);
+    }
+
+    if (presetCrossfadeGain.isSmoothing())
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto gain = presetCrossfadeGain.getNextValue();
+
+            for (int ch = 0; ch < numOut; ++ch)
+                buffer.getWritePointer (ch, startSample)[i] *= gain;
+        }
+    }
+    else
+    {
+        const auto target = presetCrossfadeGain.getTargetValue();
+
+        if (target == 0.0f)
+            mainBlock.clear();
+        else if (target != 1.0f)
+            mainBlock.multiplyBy (target);
+
+        // A finished fade-out is followed by one silent block, then the fade-in
+        // starts by itself, whether or not the message thread asked for it.
+        if (target < 0.0001f)
+            presetCrossfadeGain.setTargetValue (1.0f);
+    }
+
+    for (int ch = 0; ch < numOut; ++ch)
+    {
+        auto* data = buffer.getWritePointer (ch, startSample);
+        juce::FloatVectorOperations::clip (data, data, -outputClipLimit, outputClipLimit, numSamples);
+    }
+
+    if (outputMeterBusy.beginWrite())
+    {
+        outputMeterSampleCount = numSamples;
+
+        for (int ch = 0; ch < juce::jmin (numOut, outputMeterBuffer.getNumChannels()); ++ch)
+            outputMeterBuffer.copyFrom (ch, 0, buffer, ch, startSample, numSamples);
+
+        outputMeterBusy.endWrite();
+    }
+}

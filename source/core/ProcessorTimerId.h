@@ -1,0 +1,12 @@
+#pragma once
+
+// IDs of the processor's one-shot message-thread jobs (its juce::MultiTimer).
+enum ProcessorTimerId
+{
+    presetModifiedTimer     = 2,
+    outputMeterTimer        = 4,
+    startupWindowTimer      = 5,
+    applyPendingPresetTimer = 6,
+    presetFadeInTimer       = 7,
+    presetAppliedTimer      = 8
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <atomic>
+
+// Hands one buffer from the audio thread to a message-thread poller without
+// locks or allocation. The writer never waits: when the reader holds the buffer
+// the block is simply not copied. The reader only sees complete copies.
+class BlockHandOff
+{
+public:
+    // Audio thread: true when the buffer may be written now. Must be followed by endWrite().
+    bool beginWrite() noexcept
+    {
+        auto expected = state.load (std::memory_order_relaxed);
+
+        while (expected == idle || expected == ready)
+            if (state.compare_exchange_weak (expected, writing, std::memory_order_acquire))
+                return true;
+
+        return false;
+    }
+
+    void endWrite() noexcept { state.store (ready, std::memory_order_release); }
+
+    // Message thread: true when a complete copy is waiting. Must be followed by endRead().
+    bool beginRead() noexcept
+    {
+        int expected = ready;
+        return state.compare_exchange_strong (expected, reading, std::memory_order_acquire);
+    }
+
+    void endRead() noexcept { state.store (idle, std::memory_order_release); }
+
+    // True while the reader holds the buffer.
+    bool isBusy() const noexcept { return state.load (std::memory_order_acquire) == reading; }
+
+private:
+    enum State { idle, writing, ready, reading };
+    std::atomic<int> state { idle };
+};

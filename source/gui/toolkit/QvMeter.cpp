@@ -1,0 +1,119 @@
+#include "gui/toolkit/QvMeter.h"
+
+QvMeter::QvMeter() = default;
+
+void QvMeter::processNewData()
+{
+    const auto count = juce::jmin (numSamples, buffer.getNumSamples());
+    const auto* data = buffer.getReadPointer (0);
+
+    // The signed maximum: a block of negative samples never raises the meter.
+    float blockMax = 0.0f;
+
+    for (int i = 0; i < count; ++i)
+        blockMax = juce::jmax (blockMax, data[i]);
+
+    if (! std::isfinite (blockMax))
+        blockMax = 0.0f;
+
+    if (blockMax > runningPeak)
+        runningPeak = blockMax;
+
+    for (int i = 0; i < count; ++i)
+    {
+        if (++sampleCounter >= peakWindow)
+        {
+            if (runningPeak > level.load())
+                level.store (runningPeak);
+
+            runningPeak = 0.0f;
+            sampleCounter = 0;
+        }
+    }
+}
+
+void QvMeter::timerCallback()
+{
+    const auto current = level.load();
+    const auto dB = current > 0.0f ? juce::jmax (-100.0f, 20.0f * std::log10 (current)) : -100.0f;
+    const auto before = litCount;
+
+    previousLitCount = litCount;
+    litCount = juce::jmax (0, juce::roundToInt ((float) (numSegments - numRed) + dB / dbPerSegment));
+    level.store (juce::jmax (0.0f, current * 0.91f));
+
+    if (litCount != before || forceRepaint)
+        repaint();
+}
+
+void QvMeter::setZoneColours (juce::Colour green, juce::Colour yellow, juce::Colour red)
+{
+    greenColour = green;
+    yellowColour = yellow;
+    redColour = red;
+
+    if (getWidth() > 0 && getHeight() > 0)
+        renderFaces();
+}
+
+void QvMeter::resized()
+{
+    renderFaces();
+}
+
+void QvMeter::renderFaces()
+{
+    imageWidth = getWidth();
+    imageHeight = getHeight();
+
+    if (imageWidth <= 0 || imageHeight <= 0)
+        return;
+
+    litImage = juce::Image (juce::Image::RGB, imageWidth, imageHeight, false);
+    unlitImage = juce::Image (juce::Image::RGB, imageWidth, imageHeight, false);
+
+    juce::Graphics lit (litImage), unlit (unlitImage);
+    const auto h = (float) (imageHeight - 1) / (float) numSegments;
+
+    for (int i = 1; i <= numSegments; ++i)
+    {
+        const auto y = (float) (imageHeight - 1) - (float) i * h;
+        const juce::Rectangle<float> segment (1.0f, y, (float) imageWidth - 2.0f, h);
+        const auto zone = i <= numGreen ? greenColour : (i > numGreen + numYellow ? redColour : yellowColour);
+
+        lit.setColour (zone);
+        lit.fillRect (segment);
+        unlit.setColour (unlitColour);
+        unlit.fillRect (segment);
+
+        for (auto* g : { &lit, &unlit })
+        {
+            g->setColour (lineColour);
+            g->drawLine (1.0f, y, (float) imageWidth - 1.0f, y, 2.0f);
+        }
+    }
+
+    for (auto* g : { &lit, &unlit })
+    {
+        g->setColour (lineColour);
+        g->drawRect (0, 0, imageWidth, imageHeight, 1);
+    }
+
+    forceRepaint = true;
+}
+
+void QvMeter::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xff423f3f));
+
+    if (litImage.isValid())
+    {
+        g.drawImage (litImage, 0, 0, imageWidth, imageHeight, 0, 0, imageWidth, imageHeight);
+        const auto unlitRows = juce::jmax (0, imageHeight - juce::roundToInt ((float) litCount / (float) numSegments * (float) imageHeight));
+
+        if (unlitRows > 0)
+            g.drawImage (unlitImage, 0, 0, imageWidth, unlitRows, 0, 0, imageWidth, unlitRows);
+    }
+
+    forceRepaint = false;
+}

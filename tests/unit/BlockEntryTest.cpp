@@ -1,0 +1,183 @@
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+
+#include "core/PluginProcessor.h"
+#include "common/AudioTestHelpers.h"
+
+namespace
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 256;
+
+    struct BlockEntryTest : ::testing::Test
+    {
+        QvkorvelAudioProcessor processor;
+        juce::MidiBuffer midi;
+
+        void SetUp() override
+        {
+            processor.setPlayConfigDetails (3, 2, sampleRate, blockSize);
+            processor.prepareToPlay (sampleRate, blockSize);
+        }
+
+        // Runs one block of three input channels (stereo main + sidechain).
+        juce::AudioBuffer<float> run (const juce::AudioBuffer<float>& input)
+        {
+            juce::AudioBuffer<float> buffer (input);
+            processor.processBlock (buffer, midi);
+            return buffer;
+        }
+    };
+}
+
+TEST_F (BlockEntryTest, OutputIsInputTimesFixedFactorAndClipped)
+{
+    struct Case { float in; float expected; };
+    const Case cases[] = { { 0.5f, 0.49f }, { -0.25f, -0.245f }, { 100.0f, 30.0f }, { -45.0f, -30.0f }, { 30.0f, 29.4f } };
+
+    for (const auto& c : cases)
+    {
+        juce::AudioBuffer<float> input (3, blockSize);
+        input.clear();
+
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill (input.getWritePointer (ch), c.in, blockSize);
+
+        const auto out = run (input);
+
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_FLOAT_EQ (out.getSample (ch, blockSize - 1), c.expected) << "input " << c.in;
+    }
+}
+
+TEST_F (BlockEntryTest, PresetFadeRampsToSilenceThenBackWithOneSilentBlock)
+{
+    const int rampLength = (int) std::floor (sampleRate * 0.1);   // 4800 samples
+    processor.requestPresetFade (false);
+
+    juce::AudioBuffer<float> input (3, blockSize);
+    input.clear();
+
+    for (int ch = 0; ch < 2; ++ch)
+        juce::FloatVectorOperations::fill (input.getWritePointer (ch), 1.0f, blockSize);
+
+    std::vector<float> left;
+
+    for (int b = 0; b < 60; ++b)
+    {
+        const auto out = run (input);
+        left.insert (left.end(), out.getReadPointer (0), out.getReadPointer (0) + blockSize);
+    }
+
+    // Fade-out over exactly the ramp length.
+    EXPECT_NEAR (left[0], 0.98f * (1.0f - 1.0f / (float) rampLength), 1.0e-5f);
+    EXPECT_GT (left[(size_t) rampLength - 2], 0.0f);
+    EXPECT_EQ (left[(size_t) rampLength - 1], 0.0f);
+
+    // The ramp ends inside block 18 (4800 / 256 = 18.75); block 19 is silent.
+    const int silentBlockStart = 19 * blockSize;
+
+    for (int i = rampLength - 1; i < silentBlockStart + blockSize; ++i)
+        ASSERT_EQ (left[(size_t) i], 0.0f) << i;
+
+    // Then the fade-in starts by itself and reaches full level one ramp later.
+    const int fadeInStart = silentBlockStart + blockSize;
+    EXPECT_GT (left[(size_t) fadeInStart], 0.0f);
+    EXPECT_LT (left[(size_t) fadeInStart + rampLength / 2], 0.98f);
+    EXPECT_FLOAT_EQ (left[(size_t) fadeInStart + rampLength], 0.98f);
+}
+
+TEST_F (BlockEntryTest, MonoMainInputPlaysOnBothChannelsNotTheSidechain)
+{
+    processor.releaseResources();
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (juce::AudioChannelSet::mono());
+    layout.inputBuses.add (juce::AudioChannelSet::mono());
+    layout.outputBuses.add (juce::AudioChannelSet::stereo());
+    ASSERT_TRUE (processor.setBusesLayout (layout));
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    // Buffer channel 0: main input; channel 1: sidechain (also the right output).
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::FloatVectorOperations::fill (buffer.getWritePointer (0), 0.5f, blockSize);
+    juce::FloatVectorOperations::fill (buffer.getWritePointer (1), -0.75f, blockSize);
+    processor.processBlock (buffer, midi);
+
+    EXPECT_FLOAT_EQ (buffer.getSample (0, 10), 0.49f);
+    EXPECT_FLOAT_EQ (buffer.getSample (1, 10), 0.49f);
+}
+
+TEST_F (BlockEntryTest, BlocksLongerThanPreparedAreProcessedInPieces)
+{
+    juce::AudioBuffer<float> input (3, blockSize * 5 + 17);
+    testhelpers::fillNoise (input, 0.5f);
+    const auto out = run (input);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            ASSERT_FLOAT_EQ (out.getSample (ch, i), input.getSample (ch, i) * 0.98f);
+}
+
+TEST_F (BlockEntryTest, EmptyAndTinyBlocksAreHarmless)
+{
+    for (int n : { 0, 1, 2, 3, 9 })
+    {
+        juce::AudioBuffer<float> input (3, n);
+        testhelpers::fillNoise (input, 0.5f);
+        const auto out = run (input);
+        EXPECT_TRUE (testhelpers::allFinite (out));
+    }
+}
+
+TEST (ProcessorLayout, AcceptsOnlyMonoOrStereoInToStereoOut)
+{
+    QvkorvelAudioProcessor processor;
+
+    struct Case { juce::AudioChannelSet in; juce::AudioChannelSet out; bool accepted; };
+    const Case cases[] = {
+        { juce::AudioChannelSet::mono(),   juce::AudioChannelSet::stereo(), true },
+        { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(), true },
+        { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::mono(),   false },
+        { juce::AudioChannelSet::disabled(), juce::AudioChannelSet::stereo(), false },
+        { juce::AudioChannelSet::createLCR(), juce::AudioChannelSet::stereo(), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.in);
+        layout.inputBuses.add (juce::AudioChannelSet::mono());
+        layout.outputBuses.add (c.out);
+        EXPECT_EQ (processor.checkBusesLayoutSupported (layout), c.accepted)
+            << c.in.getDescription() << " -> " << c.out.getDescription();
+    }
+}
+
+TEST (ProcessorBasics, AnswersTheFixedQuestions)
+{
+    QvkorvelAudioProcessor processor;
+    EXPECT_EQ (processor.getName(), "QV-KORVEL");
+    EXPECT_EQ (processor.getNumPrograms(), 1);
+    EXPECT_EQ (processor.getProgramName (5), "");
+    EXPECT_FALSE (processor.acceptsMidi());
+    EXPECT_FALSE (processor.producesMidi());
+    EXPECT_TRUE (processor.hasEditor());
+    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
+}
+
+TEST (ProcessorPrepare, SmallerBlockKeepsSpecAndBelowTenStillPreparesTen)
+{
+    QvkorvelAudioProcessor processor;
+    processor.prepareToPlay (44100.0, 4);
+    EXPECT_EQ (processor.getPreparedSpec().maximumBlockSize, 10u);
+
+    processor.prepareToPlay (44100.0, 512);
+    EXPECT_EQ (processor.getPreparedSpec().maximumBlockSize, 512u);
+
+    processor.prepareToPlay (44100.0, 128);
+    EXPECT_EQ (processor.getPreparedSpec().maximumBlockSize, 512u);
+
+    processor.prepareToPlay (96000.0, 64);
+    EXPECT_EQ (processor.getPreparedSpec().sampleRate, 96000.0);
+    EXPECT_EQ (processor.getPreparedSpec().maximumBlockSize, 512u);
+}

@@ -1,0 +1,6 @@
+#include "common/JuceTestEnvironment.h"
+
+int main (int argc, char** argv)
+{
+    return runAllTestsWithJuce (argc, argv);
+}
