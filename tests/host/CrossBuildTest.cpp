@@ -1,0 +1,317 @@
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <cstdlib>
+
+#include "common/AudioTestHelpers.h"
+#include "common/HostedPlugin.h"
+#include "common/MessageLoop.h"
+
+using hosting::Format;
+
+// The 64-bit and the 32-bit builds must be interchangeable in a host session:
+// the same parameter list, the same state chunk for the same values, and the
+// same sound. A run writes what it sees into the folder named by
+// QVK_SNAPSHOT_OUT and checks itself against another build's snapshot in the
+// folder named by QVK_SNAPSHOT_REF (without one, against itself).
+namespace
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+    constexpr int measuredBlocks = 16;
+
+    // Parameter changes start timers (type switches, the preset's modified
+    // mark); waiting after every block lets each block find them finished, so
+    // two runs go through the same states at the same blocks.
+    constexpr int settleBlocks = 12;
+    constexpr int settleMilliseconds = 150;
+
+    // Summing orders and maths-library results may differ in the last bits.
+    constexpr float audioTolerance = 1.0e-5f;
+
+    struct Snapshot
+    {
+        juce::String parameters;   // the list as a host sees it
+        juce::String values;       // every parameter's value, as number and as text
+        juce::MemoryBlock state;
+        juce::MemoryBlock output;  // output samples, block after block, channel after channel
+    };
+
+    juce::String number (float value)
+    {
+        char text[32];
+        std::snprintf (text, sizeof (text), "%.9g", (double) value);
+        return text;
+    }
+
+    // A fixed pseudo-random value per parameter, the same in every build.
+    float testValue (int index)
+    {
+        juce::Random random (0x51ab + index);
+        return random.nextFloat();
+    }
+
+    bool isWrapperBypass (juce::AudioPluginInstance& plugin, juce::AudioProcessorParameter* p)
+    {
+        return p == plugin.getBypassParameter();
+    }
+
+    juce::String describeParameters (juce::AudioPluginInstance& plugin)
+    {
+        juce::String text;
+
+        for (auto* p : plugin.getParameters())
+        {
+            juce::StringArray fields { juce::String (p->getParameterIndex()), p->getName (128), p->getLabel(),
+                                       number (p->getDefaultValue()), juce::String (p->getNumSteps()),
+                                       juce::String ((int) p->isDiscrete()), juce::String ((int) p->isBoolean()) };
+
+            if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
+                fields.add (hosted->getParameterID());
+
+            for (float v : { 0.0f, 0.1f, 0.25f, 0.5f, 0.75f, 0.9f, 1.0f })
+                fields.add (p->getText (v, 128));
+
+            text << fields.joinIntoString ("|") << "\n";
+        }
+
+        return text;
+    }
+
+    juce::String describeValues (juce::AudioPluginInstance& plugin)
+    {
+        juce::String text;
+
+        for (auto* p : plugin.getParameters())
+            text << p->getParameterIndex() << "|" << number (p->getValue()) << "|" << p->getCurrentValueAsText() << "\n";
+
+        return text;
+    }
+
+    void settle (juce::AudioPluginInstance& plugin)
+    {
+        juce::AudioBuffer<float> silence (plugin.getTotalNumInputChannels(), blockSize);
+        juce::MidiBuffer midi;
+
+        for (int i = 0; i < settleBlocks; ++i)
+        {
+            silence.clear();
+            plugin.processBlock (silence, midi);
+            testhelpers::runMessageLoopFor (settleMilliseconds);
+        }
+    }
+
+    juce::MemoryBlock render (juce::AudioPluginInstance& plugin)
+    {
+        juce::MemoryBlock output;
+        juce::AudioBuffer<float> buffer (juce::jmax (plugin.getTotalNumInputChannels(),
+                                                     plugin.getTotalNumOutputChannels()), blockSize);
+        juce::MidiBuffer midi;
+
+        for (int b = 0; b < measuredBlocks; ++b)
+        {
+            testhelpers::fillNoise (buffer, 0.5f, 100 + b);
+            plugin.processBlock (buffer, midi);
+
+            for (int ch = 0; ch < plugin.getTotalNumOutputChannels(); ++ch)
+                output.append (buffer.getReadPointer (ch), sizeof (float) * (size_t) blockSize);
+        }
+
+        return output;
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> loadPrepared (Format format)
+    {
+        juce::String error;
+        auto plugin = hosting::load (format, sampleRate, blockSize, error);
+
+        if (plugin == nullptr)
+        {
+            ADD_FAILURE() << error;
+            return nullptr;
+        }
+
+        plugin->enableAllBuses();
+        plugin->prepareToPlay (sampleRate, blockSize);
+        return plugin;
+    }
+
+    juce::File folderFromEnvironment (const char* name)
+    {
+        const auto* path = std::getenv (name);
+        return path != nullptr && *path != 0 ? juce::File::getCurrentWorkingDirectory().getChildFile (path)
+                                             : juce::File();
+    }
+
+    juce::File snapshotFile (const juce::File& folder, Format format, const char* part)
+    {
+        return folder.getChildFile (hosting::formatName (format) + "." + part);
+    }
+
+    void write (const Snapshot& s, const juce::File& folder, Format format)
+    {
+        ASSERT_TRUE (folder.createDirectory());
+        ASSERT_TRUE (snapshotFile (folder, format, "parameters.txt").replaceWithText (s.parameters));
+        ASSERT_TRUE (snapshotFile (folder, format, "values.txt").replaceWithText (s.values));
+        ASSERT_TRUE (snapshotFile (folder, format, "state.bin").replaceWithData (s.state.getData(), s.state.getSize()));
+        ASSERT_TRUE (snapshotFile (folder, format, "output.f32").replaceWithData (s.output.getData(), s.output.getSize()));
+    }
+
+    bool read (Snapshot& s, const juce::File& folder, Format format)
+    {
+        for (auto* part : { "parameters.txt", "values.txt", "state.bin", "output.f32" })
+            if (! snapshotFile (folder, format, part).existsAsFile())
+                return false;
+
+        s.parameters = snapshotFile (folder, format, "parameters.txt").loadFileAsString();
+        s.values = snapshotFile (folder, format, "values.txt").loadFileAsString();
+        return snapshotFile (folder, format, "state.bin").loadFileAsData (s.state)
+            && snapshotFile (folder, format, "output.f32").loadFileAsData (s.output);
+    }
+
+    // Names the first differing line, so a failure says which parameter it is.
+    ::testing::AssertionResult sameLines (const juce::String& actual, const juce::String& expected)
+    {
+        const auto a = juce::StringArray::fromLines (actual);
+        const auto e = juce::StringArray::fromLines (expected);
+
+        for (int i = 0; i < juce::jmax (a.size(), e.size()); ++i)
+            if (a[i] != e[i])
+                return ::testing::AssertionFailure() << "line " << i << ": got \"" << a[i]
+                                                     << "\", other build \"" << e[i] << "\"";
+
+        return ::testing::AssertionSuccess();
+    }
+
+    ::testing::AssertionResult sameBytes (const juce::MemoryBlock& actual, const juce::MemoryBlock& expected)
+    {
+        if (actual == expected)
+            return ::testing::AssertionSuccess();
+
+        size_t i = 0;
+        const auto n = juce::jmin (actual.getSize(), expected.getSize());
+
+        while (i < n && actual[i] == expected[i])
+            ++i;
+
+        // Around the difference, bytes that are not printable shown as '.'.
+        auto excerpt = [i] (const juce::MemoryBlock& block)
+        {
+            juce::String text;
+
+            for (size_t k = i > 40 ? i - 40 : 0; k < juce::jmin (i + 80, block.getSize()); ++k)
+                text += (block[k] >= 32 && block[k] < 127) ? (juce::juce_wchar) block[k] : (juce::juce_wchar) '.';
+
+            return text;
+        };
+
+        return ::testing::AssertionFailure() << actual.getSize() << " bytes against " << expected.getSize()
+                                             << ", first difference at byte " << i << ":\n  got   \""
+                                             << excerpt (actual) << "\"\n  other \"" << excerpt (expected) << "\"";
+    }
+
+    ::testing::AssertionResult sameSound (const juce::MemoryBlock& actual, const juce::MemoryBlock& expected)
+    {
+        if (actual.getSize() != expected.getSize())
+            return ::testing::AssertionFailure() << actual.getSize() << " bytes of audio against " << expected.getSize();
+
+        const auto* a = static_cast<const float*> (actual.getData());
+        const auto* e = static_cast<const float*> (expected.getData());
+        const auto count = actual.getSize() / sizeof (float);
+        float peak = 0.0f, worst = 0.0f;
+        size_t worstIndex = 0;
+
+        for (size_t i = 0; i < count; ++i)
+        {
+            peak = juce::jmax (peak, std::abs (e[i]));
+
+            if (! (std::abs (a[i] - e[i]) <= worst))   // also catches NaN
+            {
+                worst = std::isfinite (a[i]) ? std::abs (a[i] - e[i]) : INFINITY;
+                worstIndex = i;
+            }
+        }
+
+        if (worst <= audioTolerance * juce::jmax (1.0f, peak))
+            return ::testing::AssertionSuccess();
+
+        return ::testing::AssertionFailure() << "largest difference " << worst << " at sample " << worstIndex
+                                             << " (" << a[worstIndex] << " against " << e[worstIndex]
+                                             << "), peak " << peak;
+    }
+
+    float rms (const juce::MemoryBlock& audio)
+    {
+        const auto* s = static_cast<const float*> (audio.getData());
+        const auto count = audio.getSize() / sizeof (float);
+        double sum = 0.0;
+
+        for (size_t i = 0; i < count; ++i)
+            sum += (double) s[i] * s[i];
+
+        return count > 0 ? (float) std::sqrt (sum / (double) count) : 0.0f;
+    }
+
+    struct CrossBuildTest : ::testing::TestWithParam<Format> {};
+}
+
+TEST_P (CrossBuildTest, SameParametersStateAndSoundAsOtherBuild)
+{
+    const auto format = GetParam();
+    Snapshot own;
+
+    {
+        auto plugin = loadPrepared (format);
+        ASSERT_NE (plugin, nullptr);
+
+        for (auto* p : plugin->getParameters())
+            if (! isWrapperBypass (*plugin, p))
+                p->setValueNotifyingHost (testValue (p->getParameterIndex()));
+
+        settle (*plugin);
+        own.parameters = describeParameters (*plugin);
+        own.values = describeValues (*plugin);
+        plugin->getStateInformation (own.state);
+        own.output = render (*plugin);
+        plugin->releaseResources();
+    }
+
+    EXPECT_GT (rms (own.output), 1.0e-3f) << "the fixed settings should not silence the plug-in";
+
+    if (auto out = folderFromEnvironment ("QVK_SNAPSHOT_OUT"); out != juce::File())
+        write (own, out, format);
+
+    Snapshot other;
+
+    if (auto ref = folderFromEnvironment ("QVK_SNAPSHOT_REF"); ref == juce::File())
+    {
+        other = own;
+    }
+    else
+    {
+        ASSERT_TRUE (read (other, ref, format)) << "no snapshot of the other build in " << ref.getFullPathName();
+
+        EXPECT_TRUE (sameLines (own.parameters, other.parameters)) << "parameter list";
+        EXPECT_TRUE (sameLines (own.values, other.values)) << "parameter values";
+        EXPECT_TRUE (sameBytes (own.state, other.state)) << "state chunk";
+        EXPECT_TRUE (sameSound (own.output, other.output)) << "output";
+    }
+
+    // The other build's chunk restores here to the same values, chunk and sound.
+    auto restored = loadPrepared (format);
+    ASSERT_NE (restored, nullptr);
+    restored->setStateInformation (other.state.getData(), (int) other.state.getSize());
+    settle (*restored);
+
+    juce::MemoryBlock stateAfterRestore;
+    restored->getStateInformation (stateAfterRestore);
+
+    EXPECT_TRUE (sameLines (describeValues (*restored), other.values)) << "values after restoring the chunk";
+    EXPECT_TRUE (sameBytes (stateAfterRestore, other.state)) << "chunk after restoring it";
+    EXPECT_TRUE (sameSound (render (*restored), other.output)) << "output after restoring the chunk";
+    restored->releaseResources();
+}
+
+INSTANTIATE_TEST_SUITE_P (BothFormats, CrossBuildTest,
+                          ::testing::Values (Format::vst3, Format::vst2),
+                          [] (const auto& info) { return hosting::formatName (info.param).toStdString(); });
