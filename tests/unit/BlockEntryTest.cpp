@@ -16,7 +16,7 @@ namespace
 
         void SetUp() override
         {
-            processor.setPlayConfigDetails (3, 2, sampleRate, blockSize);
+            processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
             processor.prepareToPlay (sampleRate, blockSize);
         }
 
