@@ -44,11 +44,15 @@ namespace
         return text;
     }
 
-    // A fixed pseudo-random value per parameter, the same in every build.
-    float testValue (int index)
+    // A fixed pseudo-random value per parameter, the same in every build; on a
+    // step of a stepped parameter, as a host sends them.
+    float testValue (const juce::AudioProcessorParameter& p)
     {
-        juce::Random random (0x51ab + index);
-        return random.nextFloat();
+        juce::Random random (0x51ab + p.getParameterIndex());
+        const auto value = random.nextFloat();
+        const auto intervals = (float) (p.getNumSteps() - 1);
+
+        return p.isDiscrete() && intervals > 0.0f ? std::round (value * intervals) / intervals : value;
     }
 
     bool isWrapperBypass (juce::AudioPluginInstance& plugin, juce::AudioProcessorParameter* p)
@@ -266,11 +270,10 @@ TEST_P (CrossBuildTest, SameParametersStateAndSoundAsOtherBuild)
 
         for (auto* p : plugin->getParameters())
             if (! isWrapperBypass (*plugin, p))
-                p->setValueNotifyingHost (testValue (p->getParameterIndex()));
+                p->setValueNotifyingHost (testValue (*p));
 
         settle (*plugin);
         own.parameters = describeParameters (*plugin);
-        own.values = describeValues (*plugin);
         plugin->getStateInformation (own.state);
         own.output = render (*plugin);
         plugin->releaseResources();
@@ -278,38 +281,42 @@ TEST_P (CrossBuildTest, SameParametersStateAndSoundAsOtherBuild)
 
     EXPECT_GT (rms (own.output), 1.0e-3f) << "the fixed settings should not silence the plug-in";
 
-    if (auto out = folderFromEnvironment ("QVK_SNAPSHOT_OUT"); out != juce::File())
-        write (own, out, format);
-
+    const auto ref = folderFromEnvironment ("QVK_SNAPSHOT_REF");
     Snapshot other;
 
-    if (auto ref = folderFromEnvironment ("QVK_SNAPSHOT_REF"); ref == juce::File())
-    {
-        other = own;
-    }
-    else
+    if (ref != juce::File())
     {
         ASSERT_TRUE (read (other, ref, format)) << "no snapshot of the other build in " << ref.getFullPathName();
 
         EXPECT_TRUE (sameLines (own.parameters, other.parameters)) << "parameter list";
-        EXPECT_TRUE (sameLines (own.values, other.values)) << "parameter values";
         EXPECT_TRUE (sameBytes (own.state, other.state)) << "state chunk";
         EXPECT_TRUE (sameSound (own.output, other.output)) << "output";
     }
 
-    // The other build's chunk restores here to the same values, chunk and sound.
+    // The other build's chunk (alone, this build's own) restores here to the
+    // same chunk and sound.
+    const auto& chunk = ref != juce::File() ? other.state : own.state;
     auto restored = loadPrepared (format);
     ASSERT_NE (restored, nullptr);
-    restored->setStateInformation (other.state.getData(), (int) other.state.getSize());
+    restored->setStateInformation (chunk.getData(), (int) chunk.getSize());
     settle (*restored);
 
     juce::MemoryBlock stateAfterRestore;
     restored->getStateInformation (stateAfterRestore);
+    EXPECT_TRUE (sameBytes (stateAfterRestore, chunk)) << "chunk after restoring it";
+    EXPECT_TRUE (sameSound (render (*restored), ref != juce::File() ? other.output : own.output))
+        << "output after restoring the chunk";
 
-    EXPECT_TRUE (sameLines (describeValues (*restored), other.values)) << "values after restoring the chunk";
-    EXPECT_TRUE (sameBytes (stateAfterRestore, other.state)) << "chunk after restoring it";
-    EXPECT_TRUE (sameSound (render (*restored), other.output)) << "output after restoring the chunk";
+    // A host may keep a value as it sent it while the plug-in rounds it, so the
+    // values compared are the ones a host reads back after a restore.
+    own.values = describeValues (*restored);
     restored->releaseResources();
+
+    if (ref != juce::File())
+        EXPECT_TRUE (sameLines (own.values, other.values)) << "parameter values after restoring the chunk";
+
+    if (auto out = folderFromEnvironment ("QVK_SNAPSHOT_OUT"); out != juce::File())
+        write (own, out, format);
 }
 
 INSTANTIATE_TEST_SUITE_P (BothFormats, CrossBuildTest,
