@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/AudioTestHelpers.h"
-#include "common/FxTestNodes.h"
+#include "common/FxUnitTestRig.h"
 #include "engine/modulation/ModSlotTable.h"
 
 #include <cmath>
@@ -10,62 +10,6 @@ using namespace fxtest;
 
 namespace
 {
-// Drives one unit block by block with a constant input, the way the band
-// engine does, with a ten-channel modulation-source buffer beside it.
-struct UnitRig
-{
-    UnitRig (QvKORVEL_FxUnitEng& unitToDrive, double rate = 48000.0, int maxBlock = 256)
-        : unit (unitToDrive), sampleRate (rate), blockSize (maxBlock),
-          buffer (2, maxBlock), modSignals (10, maxBlock)
-    {
-        modSignals.clear();
-        unit.prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
-        juce::dsp::AudioBlock<float> view (modSignals);
-        unit.setModSourceBlock (view);
-    }
-
-    // Runs one block of numSamples (default: the prepared size) at a constant level.
-    juce::AudioBuffer<float>& run (float level = 1.0f, int numSamples = -1)
-    {
-        const int n = numSamples < 0 ? blockSize : numSamples;
-        buffer.setSize (2, n, false, false, true);
-        for (int c = 0; c < 2; ++c)
-            juce::FloatVectorOperations::fill (buffer.getWritePointer (c), level, n);
-
-        juce::dsp::AudioBlock<float> block (buffer);
-        unit.process (juce::dsp::ProcessContextReplacing<float> (block));
-        return buffer;
-    }
-
-    void runFor (double seconds, float level = 1.0f)
-    {
-        const auto blocks = (int) std::ceil (seconds * sampleRate / blockSize);
-        for (int b = 0; b < blocks; ++b)
-            run (level);
-    }
-
-    // The message-thread part of a type switch, run here in place of the timers.
-    void switchType (int type)
-    {
-        unit.setFxUnitParam (unitId ("fxtype"), (float) type);
-        run();
-        unit.timerCallback (QvKORVEL_FxUnitEng::NodeFactoryTimer);
-        unit.timerCallback (QvKORVEL_FxUnitEng::SwapReadyTimer);
-        runFor (0.06);
-    }
-
-    float out (int channel = 0, int index = -1) const
-    {
-        return buffer.getSample (channel, index < 0 ? buffer.getNumSamples() - 1 : index);
-    }
-
-    QvKORVEL_FxUnitEng& unit;
-    double sampleRate;
-    int blockSize;
-    juce::AudioBuffer<float> buffer;
-    juce::AudioBuffer<float> modSignals;
-};
-
 constexpr int macro1Channel = 6;
 constexpr int macro1Source = 7;
 constexpr int macro2Source = 8;
