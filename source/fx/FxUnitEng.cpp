@@ -285,23 +285,24 @@ void QvKORVEL_FxUnitEng::sumControlModulation (const juce::dsp::AudioBlock<float
     const bool sourcesCoverBlock = modSourceView.getNumSamples() >= modOffset + (size_t) numSamples;
 
     // A slot counts while active and pointing at a channel the engine provides.
-    auto sourceOf = [&] (int slot) -> const float*
+    auto readSlot = [&] (int slot, float& depth) -> const float*
     {
-        if (modSlotTable == nullptr || ! sourcesCoverBlock || ! modSlotTable->active[slot].load())
+        if (modSlotTable == nullptr || ! sourcesCoverBlock)
             return nullptr;
 
-        const int channel = modSlotTable->source[slot].load() - 1;
-        if (channel < 0 || channel >= sourceChannels)
+        const auto reading = modSlotTable->readSlot (slot);
+        if (! reading.active || reading.channel >= sourceChannels)
             return nullptr;
 
-        return modSourceView.getChannelPointer ((size_t) channel) + modOffset;
+        depth = reading.depth;
+        return modSourceView.getChannelPointer ((size_t) reading.channel) + modOffset;
     };
 
     for (int control = 0; control < numModulatedControls; ++control)
     {
-        const int firstSlot = 2 * control;
-        const float* first = sourceOf (firstSlot);
-        const float* second = sourceOf (firstSlot + 1);
+        float firstDepth = 0.0f, secondDepth = 0.0f;
+        const float* first = readSlot (2 * control, firstDepth);
+        const float* second = readSlot (2 * control + 1, secondDepth);
 
         if (first == nullptr && second == nullptr)
         {
@@ -312,12 +313,12 @@ void QvKORVEL_FxUnitEng::sumControlModulation (const juce::dsp::AudioBlock<float
         auto* lane = modView.getChannelPointer ((size_t) control);
 
         if (first != nullptr)
-            juce::FloatVectorOperations::multiply (lane, first, modSlotTable->depth[firstSlot].load(), numSamples);
+            juce::FloatVectorOperations::multiply (lane, first, firstDepth, numSamples);
         else
             juce::FloatVectorOperations::clear (lane, numSamples);
 
         if (second != nullptr)
-            juce::FloatVectorOperations::addWithMultiply (lane, second, modSlotTable->depth[firstSlot + 1].load(), numSamples);
+            juce::FloatVectorOperations::addWithMultiply (lane, second, secondDepth, numSamples);
 
         juce::FloatVectorOperations::clip (lane, lane, -1.0f, 1.0f, numSamples);
         modulatedFlags[control] = true;

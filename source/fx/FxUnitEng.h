@@ -13,7 +13,7 @@
 
 class FxTypeTable;
 class QvKORVEL_MainEngine;
-struct ModSlotTable;
+class ModSlotTable;
 
 // One effect slot of a band or of the master section. Hosts one effect node
 // and wraps its output in the dry/wet mix, the empty type's fixed gain, the

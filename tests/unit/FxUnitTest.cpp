@@ -16,7 +16,7 @@ constexpr int macro2Source = 8;
 
 void setSlot (ModSlotTable& table, int control, int slotNumber, int source, float depth)
 {
-    const int slot = 2 * control + slotNumber;
+    const auto slot = (size_t) (2 * control + slotNumber);
     table.depth[slot].store (depth);
     table.source[slot].store (source);
     table.active[slot].store (depth != 0.0f && source > 0);
