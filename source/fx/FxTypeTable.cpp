@@ -2,7 +2,7 @@
 
 #include "fx/FxValueTexts.h"
 
-#include "core/ParameterValueText.h"
+#include "core/ParamValueTexts.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "fx/FxValueTexts.h"
 
 #include "core/ExpSkew.h"
-#include "core/ParameterValueText.h"
+#include "core/ParamValueTexts.h"
 
 #include <cmath>
 
