@@ -162,7 +162,10 @@ TEST (FxUnit, KnobModulationSumsSlotsOverTheBlock)
     unit.setFxUnitParam (unitId ("knob1"), 0.5f);
     unit.setFxUnitParam (unitId ("knob2"), 0.5f);
     unit.setFxUnitParam (unitId ("knob3"), 0.5f);
-    setSlot (table, 0, 0, macro1Source, 0.2031f);      // knob1: one slot
+    // knob1: one slot set through its parameters; depth knob 0.75 is depth 0.2031
+    table.buildModSlotIds (1, 2);
+    ASSERT_TRUE (table.setModSlotParam (unitId ("modsrc11"), (float) macro1Source));
+    ASSERT_TRUE (table.setModSlotParam (unitId ("moddep11"), 0.75f));
     setSlot (table, 1, 1, macro1Source, -1.0f);        // knob2: second slot alone, negative
     setSlot (table, 2, 0, macro2Source, 1.0f);         // knob3: two slots, clipped to 1
     setSlot (table, 2, 1, macro2Source, 1.0f);
@@ -175,7 +178,7 @@ TEST (FxUnit, KnobModulationSumsSlotsOverTheBlock)
     EXPECT_TRUE (node->lastFlags[2]);
     EXPECT_FALSE (node->lastFlags[3]);
     EXPECT_FALSE (node->lastFlags[4]);
-    EXPECT_NEAR (node->knobUsed[0], 0.5f + 0.3f * 0.2031f, 1.0e-6f);
+    EXPECT_NEAR (node->knobUsed[0], 0.5f + 0.3f * 0.2031f, 1.0e-4f);
     EXPECT_NEAR (node->knobUsed[1], 0.5f, 1.0e-6f);  // max of -macro1 is at its 0 sample
     EXPECT_NEAR (node->knobUsed[2], 1.0f, 1.0e-6f);  // 0.5 + clip (1.6) = 1.5, clamped
     EXPECT_FLOAT_EQ (node->knobUsed[3], 0.0f);
