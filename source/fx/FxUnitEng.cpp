@@ -173,7 +173,7 @@ void QvKORVEL_FxUnitEng::process (const juce::dsp::ProcessContextReplacing<float
     for (size_t start = 0; start < block.getNumSamples(); start += chunk)
     {
         auto part = stereoBlock.getSubBlock (start, juce::jmin (chunk, block.getNumSamples() - start));
-        processChunk (part, start);
+        processChunk (part, start, on);
     }
 }
 
@@ -194,9 +194,10 @@ void QvKORVEL_FxUnitEng::swapInPendingNode()
     nodeLock.exit();
 }
 
-void QvKORVEL_FxUnitEng::processChunk (juce::dsp::AudioBlock<float>& block, size_t modOffset)
+void QvKORVEL_FxUnitEng::processChunk (juce::dsp::AudioBlock<float>& block, size_t modOffset, bool on)
 {
-    if (isOn.load() || onGain.isSmoothing())
+    // One reading of the on/off flag per block, the one the crossfade was aimed with.
+    if (on || onGain.isSmoothing())
         runNodePath (block, modOffset);
 
     applyRamp (outputFade, block);

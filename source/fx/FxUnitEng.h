@@ -64,7 +64,7 @@ protected:
 
 private:
     void swapInPendingNode();
-    void processChunk (juce::dsp::AudioBlock<float>& block, size_t modOffset);
+    void processChunk (juce::dsp::AudioBlock<float>& block, size_t modOffset, bool on);
     void runNodePath (juce::dsp::AudioBlock<float>& block, size_t modOffset);
     void updateType();
     void updateMix (int numSamples);
