@@ -52,8 +52,9 @@ void QvKORVEL_BandEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
     for (auto& unit : units)
         unit->prepare (spec);
 
-    dryBuffer.setSize ((int) spec.numChannels, (int) spec.maximumBlockSize);
-    workBlock.setSize (2, (int) spec.maximumBlockSize);
+    const int bufferLength = juce::jmax (1, (int) spec.maximumBlockSize);
+    dryBuffer.setSize ((int) spec.numChannels, bufferLength);
+    workBlock.setSize (2, bufferLength);
     workBlock.clear();
 
     // A rate change keeps the present width.
@@ -174,11 +175,11 @@ void QvKORVEL_BandEngine::process (const juce::dsp::ProcessContextReplacing<floa
     takePendingOrder();
 
     const auto& block = context.getOutputBlock();
-    const auto capacity = (size_t) juce::jmax (1, dryBuffer.getNumSamples());
+    const auto capacity = (size_t) workBlock.getNumSamples();
     const auto numSamples = block.getNumSamples();
 
     // In pieces of the prepared length, should a host ever send more.
-    for (size_t start = 0; start < numSamples; start += capacity)
+    for (size_t start = 0; start < numSamples && capacity > 0; start += capacity)
         processPiece (block.getSubBlock (start, juce::jmin (capacity, numSamples - start)), isBypassed);
 }
 
