@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/AllocationGuard.h"
 #include "common/AudioTestHelpers.h"
 #include "common/FxUnitTestRig.h"
 #include "engine/modulation/ModSlotTable.h"
@@ -282,4 +283,33 @@ TEST (FxUnit, NoNonFiniteOutputAcrossRatesAndBlockSizes)
             }
         }
     }
+}
+
+TEST (FxUnit, ProcessNeverAllocatesEvenWhenItSwapsNodes)
+{
+    ModSlotTable table;
+    setSlot (table, 4, 0, macro1Source, 0.5f);
+    setSlot (table, 0, 1, 1, -0.5f);
+    ProbeUnit unit (&table, 1.0f);
+    UnitRig rig (unit, 48000.0, 512);
+
+    unit.setFxUnitParam (unitId ("fxtype"), 7.0f);
+    rig.run();
+    unit.timerCallback (QvKORVEL_FxUnitEng::NodeFactoryTimer); // the build allocates, off the audio thread
+    unit.timerCallback (QvKORVEL_FxUnitEng::SwapReadyTimer);
+
+    const auto onOffId = unitId ("onoff"), typeId = unitId ("fxtype");
+    rig.buffer.setSize (2, 2000); // the rig's own buffer is sized before counting
+
+    allocation::Guard guard;
+    rig.run();                      // swaps the node in
+    unit.setFxUnitParam (onOffId, 0.0f);
+    rig.run (0.5f, 100);
+    unit.setFxUnitParam (onOffId, 1.0f);
+    unit.setFxUnitParam (typeId, 9.0f); // starts the fade-out and signals the timer
+    rig.run (0.5f, 2000);           // more than prepared: taken in pieces
+    unit.setTempo (100.0f);
+    rig.run();
+    EXPECT_EQ (guard.count(), 0u);
+    EXPECT_EQ (unit.lastBuilt.load()->type, 7);
 }
