@@ -142,7 +142,7 @@ void QvKORVEL_FxUnitEng::prepare (const juce::dsp::ProcessSpec& spec)
     offGain.reset (sampleRate, 0.001);
     onGain.setTargetValue (isOn.load() ? 1.0f : 0.0f);
     offGain.setTargetValue (isOn.load() ? 0.0f : 1.0f);
-    outputFade.reset (sampleRate, (double) fadeOutMs * 0.001);
+    outputFade.reset (sampleRate, (double) typeFadeMs * 0.001);
     outputFade.setCurrentAndTargetValue (1.0f);
 }
 
@@ -353,7 +353,7 @@ void QvKORVEL_FxUnitEng::timerCallback (int timerId)
     {
         const int elapsedMs = typeChangeSignal.takeElapsedMs();
         if (elapsedMs >= 0)
-            startTimer (NodeFactoryTimer, juce::jmax (1, fadeOutMs - elapsedMs)); // restarts a running one
+            startTimer (NodeFactoryTimer, juce::jmax (1, typeFadeMs - elapsedMs)); // restarts a running one
     }
     else if (timerId == NodeFactoryTimer)
     {
