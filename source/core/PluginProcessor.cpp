@@ -23,6 +23,8 @@ QvkorvelAudioProcessor::QvkorvelAudioProcessor()
                                                      levelMeters[6], levelMeters[7],
                                                      waveformView, ModSignalValues.data());
 
+    loadSettings();
+
     startTimer (outputMeterTimer, outputMeterPollMs);
     startTimer (startupWindowTimer, 2000);
 }

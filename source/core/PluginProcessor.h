@@ -1,6 +1,7 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include "core/PluginSettingState.h"
 #include "engine/BlockHandOff.h"
 #include "engine/MainEngine.h"
 #include "gui/toolkit/QvMeter.h"
@@ -10,9 +11,16 @@
 #include <atomic>
 
 class QvkorvelAudioProcessor : public juce::AudioProcessor,
-                               public juce::MultiTimer
+                               public juce::MultiTimer,
+                               public PluginSettingState
 {
 public:
+    // The MIDI-learn base brings a plain juce::Timer; the processor's jobs use the multi-timer.
+    using juce::MultiTimer::startTimer;
+    using juce::MultiTimer::stopTimer;
+    using juce::MultiTimer::isTimerRunning;
+    using juce::MultiTimer::getTimerInterval;
+
     QvkorvelAudioProcessor();
     ~QvkorvelAudioProcessor() override;
 
@@ -43,6 +51,7 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     void timerCallback (int timerID) override;
+    using QvMidiLearnHandler::timerCallback;
 
     // The latency test of the block entry without its countdown.
     void updateReportedLatency();
