@@ -31,8 +31,9 @@ QvkorvelAudioProcessor::QvkorvelAudioProcessor()
 
 QvkorvelAudioProcessor::~QvkorvelAudioProcessor()
 {
-    stopTimer (outputMeterTimer);
-    stopTimer (startupWindowTimer);
+    for (auto id : { presetModifiedTimer, outputMeterTimer, startupWindowTimer,
+                     applyPendingPresetTimer, presetFadeInTimer, presetAppliedTimer })
+        stopTimer (id);
     // The engine points at the meters and the waveform view, so it goes first.
     engine.reset();
 }
@@ -87,15 +88,6 @@ juce::AudioProcessorEditor* QvkorvelAudioProcessor::createEditor()
                                              levelMeters[0], levelMeters[1], levelMeters[2], levelMeters[3],
                                              levelMeters[4], levelMeters[5], levelMeters[6], levelMeters[7],
                                              waveformView, fxOrders, ModSignalValues, loadingValue, refreshValue);
-}
-
-//==============================================================================
-void QvkorvelAudioProcessor::getStateInformation (juce::MemoryBlock&)
-{
-}
-
-void QvkorvelAudioProcessor::setStateInformation (const void*, int)
-{
 }
 
 //==============================================================================

@@ -61,6 +61,34 @@ public:
     // crossfade length. Safe to call from any thread; applied at the next block.
     void requestPresetFade (bool fadeIn);
 
+    //==============================================================================
+    // The state element: one XML element for the host chunk, preset files and the clipboard.
+    void writeStateToXml (juce::XmlElement& xml);
+    std::unique_ptr<juce::XmlElement> createStateXml();
+    juce::String stateToXmlText();
+    bool loadPresetFromXmlText (const juce::String& text);
+    void applyPresetXml (const juce::XmlElement* xml);
+
+    // The element of a host chunk ("VC2!", length, XML text), or nothing for bad data.
+    static std::unique_ptr<juce::XmlElement> readHostChunk (const void* data, int sizeInBytes);
+
+    // Preset loads from the editor: fade out, apply 30 ms later, fade back in.
+    void queuePresetChange (std::unique_ptr<juce::XmlElement> xml);
+    bool queuePresetFromXmlText (const juce::String& text);
+    bool loadPresetFile (const juce::File& archive);
+
+    // Preset files; each returns whether the archive was written.
+    std::unique_ptr<juce::FileChooser> showSavePresetChooser (const juce::String& startFolder) const;
+    bool savePresetAsFile (const juce::FileChooser& chooser);
+    bool savePresetAsFile (const juce::File& chosen);
+    bool writePresetArchive (const juce::File& looseFile);
+    bool saveCurrentPreset();
+
+    // Set from queuePresetChange until the fade-in is asked for; the editor polls it.
+    std::atomic<bool> presetChangePending { false };
+    // Set while a state element is applied: its parameter changes do not mark the preset modified.
+    std::atomic<bool> applyingPreset { false };
+
     QvKORVEL_MainEngine& getEngine() noexcept { return *engine; }
     const juce::dsp::ProcessSpec& getPreparedSpec() const noexcept { return preparedSpec; }
 
@@ -98,6 +126,12 @@ private:
     BlockHandOff outputMeterBusy;
     int outputMeterSampleCount = 0;
     juce::AudioBuffer<float> outputMeterBuffer;
+
+    // Serialises applying and snapshotting the state and the state timers: a host
+    // may call the state functions on its own thread while timers fire on the
+    // message thread. Never taken by the audio thread.
+    juce::CriticalSection stateLock;
+    std::unique_ptr<juce::XmlElement> pendingPresetXml;
 
     int latencyCheckCountdown = 0;
     bool firstBlockSeen = false;
