@@ -1,6 +1,7 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include "core/ParamBase.h"
 #include "core/PluginSettingState.h"
 #include "engine/BlockHandOff.h"
 #include "engine/MainEngine.h"
@@ -11,7 +12,7 @@
 #include <atomic>
 
 class QvkorvelAudioProcessor : public juce::AudioProcessor,
-                               public juce::MultiTimer,
+                               public QvParamBase,
                                public PluginSettingState
 {
 public:
@@ -52,6 +53,10 @@ public:
 
     void timerCallback (int timerID) override;
     using QvMidiLearnHandler::timerCallback;
+
+    // Listener of all 613 parameters: every change, from the editor, the host
+    // or the store, arrives here and is routed by its ID.
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     // The latency test of the block entry without its countdown.
     void updateReportedLatency();

@@ -1,5 +1,6 @@
 #include <JuceHeader.h>
 
+#include "core/ParameterLayout.h"
 #include "core/PluginProcessor.h"
 #include "core/ProcessorTimerId.h"
 #include "core/SafeXmlParser.h"
@@ -8,8 +9,8 @@ namespace
 {
     constexpr int numBands = QvkorvelAudioProcessor::numBands;
     constexpr int unitsPerBand = QvkorvelAudioProcessor::unitsPerBand;
-    constexpr int numParameters = 613;
-    const juce::Identifier uiStateType ("uistate");
+    constexpr int numParameters = QvParamLayout::numParameters;
+    const juce::Identifier uiStateType (QvUiState::treeType);
     const juce::String defaultFxOrderText ("0_1_2_3_4");
 
     // Band input, width, pan and output, and the master's input, pan and output,
@@ -18,7 +19,7 @@ namespace
         { 4, 5, 6, 7 }, { 167, 168, 169, 170 }, { 330, 331, 332, 333 }, { 492, 493, 494, -1 }
     };
 
-    using FxOrder = std::array<int, unitsPerBand>;
+    using FxOrder = QvParamBase::FxOrder;
 
     std::array<bool, 4> readLockFlags (const juce::String& lockStates)
     {
@@ -180,7 +181,7 @@ void QvkorvelAudioProcessor::applyPresetXml (const juce::XmlElement* xml)
         auto uiState = store->state.getChildWithName (uiStateType);
 
         for (const auto& [defaultText, key] : uiStateDefaults)
-            if (wholeState || key != "lockStates")
+            if (wholeState || key != QvUiState::lockStatesKey)
                 uiState.setProperty (key, xml->getStringAttribute (key, defaultText), nullptr);
 
         // The band engines play the order the editor shows; an order that is
@@ -194,11 +195,11 @@ void QvkorvelAudioProcessor::applyPresetXml (const juce::XmlElement* xml)
                 uiState.setProperty (key, defaultFxOrderText, nullptr);
 
             fxOrders[(size_t) band] = order;
-            fxOrderChanged (band, order.data());
+            fxOrderChanged (band, order);
         }
 
         const auto lockFlags = wholeState ? std::array<bool, 4> {}
-                                          : readLockFlags (uiState.getProperty ("lockStates").toString());
+                                          : readLockFlags (uiState.getProperty (QvUiState::lockStatesKey).toString());
 
         for (int i = 0; i < numParameters; ++i)
             if (! isLockedIndex (lockFlags, i))

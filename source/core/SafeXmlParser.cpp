@@ -16,6 +16,12 @@ namespace SafeXmlParser
         if (text.isEmpty() || hasDocumentTypeDeclaration (text))
             return {};
 
+        // JUCE's parser returns an element whose start tag was cut off at the
+        // end of the text, attributes so far included; a whole document ends
+        // with a closing '>' ('>' inside values is always escaped).
+        if (! text.trimEnd().endsWithChar ('>'))
+            return {};
+
         juce::XmlDocument document (text);
         return document.getDocumentElement();
     }

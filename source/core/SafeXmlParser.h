@@ -10,6 +10,6 @@ namespace SafeXmlParser
     bool hasDocumentTypeDeclaration (const juce::String& text);
 
     // The document element, or nothing when the text is not a whole XML
-    // document or holds a DOCTYPE or entity declaration.
+    // document (also one cut short) or holds a DOCTYPE or entity declaration.
     std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
 }

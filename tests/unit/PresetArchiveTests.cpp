@@ -143,6 +143,9 @@ TEST (SafeXmlParser, RefusesDeclarationsAndNonXml)
         { "<?xml version=\"1.0\"?><!doctype x [<!ENTITY e \"v\">]><QVKORVEL a=\"&e;\"/>", false },
         { "just some words", false },
         { "<QVKORVEL a=\"1\">", false },
+        { "<QVKORVEL a=\"1\" b=\"2", false },    // cut off inside the start tag
+        { "<QVKORVEL a=\"1\"", false },
+        { "<QVKORVEL a=\"1\"/>\r\n  ", true },
         { "", false },
     };
 

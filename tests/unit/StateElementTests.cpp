@@ -188,6 +188,7 @@ TEST (StateElement, BadHostDataChangesNothing)
         { "other root tag", withText ("<OTHER presetName=\"x\" low_bandctrl_in=\"0\"/>") },
         { "entity bomb", rawChunk ("<?xml version=\"1.0\"?><!DOCTYPE QVKORVEL [<!ENTITY a \"aaaaaaaaaa\">"
                                    "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]><QVKORVEL presetName=\"&b;\"/>") },
+        { "element cut short, length matching", rawChunk ("<QVKORVEL presetName=\"x\" low_bandctrl_in=\"0") },
         { "not xml", rawChunk ("{ \"presetName\": \"json\" }") },
     };
 
