@@ -119,7 +119,7 @@ bool QvkorvelAudioProcessor::writePresetArchive (const juce::File& looseFile)
     const bool written = looseFile.replaceWithText (text, false, false, nullptr)
                          && PresetArchive::packLooseFile (looseFile, archive);
 
-    if (looseFile.exists())
+    if (looseFile.existsAsFile())
         looseFile.deleteFile();
 
     return written;

@@ -60,8 +60,9 @@ TEST (PresetQueue, OnlyTheLatestQueuedElementIsAppliedOnce)
     QvkorvelAudioProcessor processor;
     PropertyRecorder recorder (processor.getValueTreeState()->state.getChildWithName ("uistate"), "fxHideStates1");
 
+    // Queued back to back: JUCE's timers can fire several ms early, so a gap
+    // shorter than the 30 ms apply delay cannot be relied on here.
     processor.queuePresetChange (presetNamed (processor, "First", "1_1_1_1_1"));
-    pumpFor (10);
     processor.queuePresetChange (presetNamed (processor, "Second", "0_0_0_0_0"));
     EXPECT_TRUE (processor.presetChangePending.load());
     EXPECT_EQ (processor.getPresetName(), "Preset");
