@@ -36,11 +36,6 @@ public:
     // (default text, key) of the ten UI-state properties.
     const QvUiState::DefaultList uiStateDefaults = QvUiState::makeDefaults();
 
-protected:
-    // Low mute, mid mute, high mute, low solo, mid solo, high solo: the band
-    // mute/solo logic keeps them equal to their parameters.
-    std::array<bool, 6> bandMuteSoloState {};
-
 private:
     JUCE_DECLARE_NON_COPYABLE (QvParamBase)
 };

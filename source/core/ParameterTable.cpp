@@ -1,6 +1,6 @@
 #include "core/ParameterTable.h"
 #include "core/ParameterLayout.h"
-#include "core/ParameterValueText.h"
+#include "core/ParamValueTexts.h"
 
 using namespace QvParamLayout;
 

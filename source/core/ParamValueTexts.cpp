@@ -1,4 +1,4 @@
-#include "core/ParameterValueText.h"
+#include "core/ParamValueTexts.h"
 #include "core/ExpSkew.h"
 
 #include <charconv>

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include "core/ExpSkew.h"
 
 // Value-to-text functions of the host parameters. Each takes the plain value
 // (0..1 for every continuous parameter) and floors it to its resolution before
-// printing, in single precision: hosts and presets show these exact texts.
+// printing, in single precision: hosts and the editor show these exact texts.
 
 // A number in the shortest general form with at most six significant digits,
 // independent of the C locale ("8", "53.8", "-0.1", "16000").

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ExpSkew.h"
-#include "core/ParameterValueText.h"
+#include "core/ParamValueTexts.h"
 
 #include <cmath>
 #include <functional>
