@@ -87,6 +87,7 @@ bool QvkorvelAudioProcessor::savePresetAsFile (const juce::File& chosen)
     if (! looseFile.exists() && ! looseFile.create())
         return false;
 
+    const juce::ScopedLock sl (stateLock);
     const PresetIdentity previous { getPresetName(), presetFilePath, presetFileFolder };
 
     // The element written below carries this name and the loose file's path.
@@ -127,6 +128,8 @@ bool QvkorvelAudioProcessor::writePresetArchive (const juce::File& looseFile)
 
 bool QvkorvelAudioProcessor::saveCurrentPreset()
 {
+    const juce::ScopedLock sl (stateLock);
+
     if (presetFilePath.isEmpty())
         return false;
 

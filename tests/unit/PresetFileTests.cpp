@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/PluginProcessor.h"
-#include "common/MessagePump.h"
+#include "common/MessageLoop.h"
 
 namespace
 {
@@ -89,7 +89,7 @@ TEST_F (PresetFileTest, SavedPresetLoadsBackThroughTheQueue)
     ASSERT_TRUE (processor.loadPresetFile (folder.getChildFile ("Lead.zip")));
     EXPECT_TRUE (processor.presetChangePending.load());
 
-    ASSERT_TRUE (testhelpers::pumpMessagesUntil ([&] { return ! processor.presetChangePending.load(); }));
+    ASSERT_TRUE (testhelpers::runMessageLoopUntil ([&] { return ! processor.presetChangePending.load(); }, 3000));
     EXPECT_EQ (knob (processor), 0.125f);
     EXPECT_EQ (processor.getPresetName(), "Lead");
 }
@@ -123,7 +123,7 @@ TEST_F (PresetFileTest, SavingOverAPresetReplacesArchiveAndLooseFile)
 
     QvkorvelAudioProcessor other;
     ASSERT_TRUE (other.loadPresetFile (folder.getChildFile ("Song.zip")));
-    ASSERT_TRUE (testhelpers::pumpMessagesUntil ([&] { return ! other.presetChangePending.load(); }));
+    ASSERT_TRUE (testhelpers::runMessageLoopUntil ([&] { return ! other.presetChangePending.load(); }, 3000));
     EXPECT_EQ (knob (other), 0.25f);
     EXPECT_EQ (other.getPresetName(), "Song");
 }

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/PluginProcessor.h"
-#include "common/MessagePump.h"
+#include "common/MessageLoop.h"
 
 #include <thread>
 
@@ -82,11 +82,11 @@ TEST (StateThreading, HostThreadSnapshotsNeverMixWithMessageThreadApplies)
         if (i % 20 == 0)
             processor.queuePresetChange (std::make_unique<juce::XmlElement> (i % 40 == 0 ? *stateA : *stateB));
 
-        testhelpers::pumpMessages (0);
+        testhelpers::runMessageLoopFor (1);
     }
 
     host.join();
-    testhelpers::pumpMessagesUntil ([&] { return ! processor.presetChangePending.load(); });
+    testhelpers::runMessageLoopUntil ([&] { return ! processor.presetChangePending.load(); }, 3000);
 
     EXPECT_EQ (mixedSnapshots.load(), 0);
     juce::MemoryBlock last;
