@@ -39,6 +39,8 @@ target_compile_definitions(QvKorvel PUBLIC
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0
     JUCE_VST3_CAN_REPLACE_VST2=1
+    # A plug-in never runs a modal loop of its own; tests pump messages with
+    # tests/common/MessageLoop.h instead.
     JUCE_MODAL_LOOPS_PERMITTED=0)
 
 target_link_libraries(QvKorvel
