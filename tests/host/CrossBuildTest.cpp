@@ -44,10 +44,19 @@ namespace
         return text;
     }
 
-    // A fixed pseudo-random value per parameter, the same in every build; on a
-    // step of a stepped parameter, as a host sends them.
+    // A fixed pseudo-random value per parameter, the same in every build, on a
+    // step of a stepped parameter as a host sends them; every band and the master
+    // play and every FX unit is on, so the sound goes through the effects.
     float testValue (const juce::AudioProcessorParameter& p)
     {
+        const auto name = p.getName (128);
+
+        if (name.endsWith (" Mute") || name.endsWith (" Solo") || name.endsWith (" Bypass"))
+            return 0.0f;
+
+        if (name.endsWith (" OnOff"))
+            return 1.0f;
+
         juce::Random random (0x51ab + p.getParameterIndex());
         const auto value = random.nextFloat();
         const auto intervals = (float) (p.getNumSteps() - 1);
@@ -105,23 +114,31 @@ namespace
         }
     }
 
-    juce::MemoryBlock render (juce::AudioPluginInstance& plugin)
+    // The output for a fixed noise input; without a plug-in, the input itself.
+    juce::MemoryBlock render (juce::AudioPluginInstance* plugin, int numChannels, int numOutputs)
     {
         juce::MemoryBlock output;
-        juce::AudioBuffer<float> buffer (juce::jmax (plugin.getTotalNumInputChannels(),
-                                                     plugin.getTotalNumOutputChannels()), blockSize);
+        juce::AudioBuffer<float> buffer (numChannels, blockSize);
         juce::MidiBuffer midi;
 
         for (int b = 0; b < measuredBlocks; ++b)
         {
             testhelpers::fillNoise (buffer, 0.5f, 100 + b);
-            plugin.processBlock (buffer, midi);
 
-            for (int ch = 0; ch < plugin.getTotalNumOutputChannels(); ++ch)
+            if (plugin != nullptr)
+                plugin->processBlock (buffer, midi);
+
+            for (int ch = 0; ch < numOutputs; ++ch)
                 output.append (buffer.getReadPointer (ch), sizeof (float) * (size_t) blockSize);
         }
 
         return output;
+    }
+
+    juce::MemoryBlock render (juce::AudioPluginInstance& plugin)
+    {
+        return render (&plugin, juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()),
+                       plugin.getTotalNumOutputChannels());
     }
 
     std::unique_ptr<juce::AudioPluginInstance> loadPrepared (Format format)
@@ -244,14 +261,15 @@ namespace
                                              << "), peak " << peak;
     }
 
-    float rms (const juce::MemoryBlock& audio)
+    float rmsDifference (const juce::MemoryBlock& audio, const juce::MemoryBlock& reference)
     {
-        const auto* s = static_cast<const float*> (audio.getData());
-        const auto count = audio.getSize() / sizeof (float);
+        const auto* a = static_cast<const float*> (audio.getData());
+        const auto* r = static_cast<const float*> (reference.getData());
+        const auto count = juce::jmin (audio.getSize(), reference.getSize()) / sizeof (float);
         double sum = 0.0;
 
         for (size_t i = 0; i < count; ++i)
-            sum += (double) s[i] * s[i];
+            sum += ((double) a[i] - r[i]) * ((double) a[i] - r[i]);
 
         return count > 0 ? (float) std::sqrt (sum / (double) count) : 0.0f;
     }
@@ -263,6 +281,7 @@ TEST_P (CrossBuildTest, SameParametersStateAndSoundAsOtherBuild)
 {
     const auto format = GetParam();
     Snapshot own;
+    juce::MemoryBlock dry;
 
     {
         auto plugin = loadPrepared (format);
@@ -276,10 +295,13 @@ TEST_P (CrossBuildTest, SameParametersStateAndSoundAsOtherBuild)
         own.parameters = describeParameters (*plugin);
         plugin->getStateInformation (own.state);
         own.output = render (*plugin);
+        dry = render (nullptr, plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels());
         plugin->releaseResources();
     }
 
-    EXPECT_GT (rms (own.output), 1.0e-3f) << "the fixed settings should not silence the plug-in";
+    const auto silence = juce::MemoryBlock (own.output.getSize(), true);
+    EXPECT_GT (rmsDifference (own.output, silence), 1.0e-3f) << "the fixed settings should not silence the plug-in";
+    EXPECT_GT (rmsDifference (own.output, dry), 1.0e-3f) << "the fixed settings should change the sound";
 
     const auto ref = folderFromEnvironment ("QVK_SNAPSHOT_REF");
     Snapshot other;
