@@ -44,11 +44,12 @@ namespace
         return text;
     }
 
-    // A fixed pseudo-random value per parameter, the same in every build, on a
+    // Pseudo-random values drawn in parameter order, the same in every build, on a
     // step of a stepped parameter as a host sends them; every band and the master
     // play and every FX unit is on, so the sound goes through the effects.
-    float testValue (const juce::AudioProcessorParameter& p)
+    float testValue (const juce::AudioProcessorParameter& p, juce::Random& random)
     {
+        const auto value = random.nextFloat();
         const auto name = p.getName (128);
 
         if (name.endsWith (" Mute") || name.endsWith (" Solo") || name.endsWith (" Bypass"))
@@ -57,8 +58,14 @@ namespace
         if (name.endsWith (" OnOff"))
             return 1.0f;
 
-        juce::Random random (0x51ab + p.getParameterIndex());
-        const auto value = random.nextFloat();
+        // The LFOs' jitter and their last wave, sample-and-hold, draw from
+        // randomly seeded generators and so sound different in every run.
+        if (name.startsWith ("LFO ") && name.endsWith (" Jitter"))
+            return 0.0f;
+
+        if (name.startsWith ("LFO ") && name.endsWith (" Wave"))
+            return value * 6.0f / 7.0f;
+
         const auto intervals = (float) (p.getNumSteps() - 1);
 
         return p.isDiscrete() && intervals > 0.0f ? std::round (value * intervals) / intervals : value;
@@ -287,9 +294,15 @@ TEST_P (CrossBuildTest, SameParametersStateAndSoundAsOtherBuild)
         auto plugin = loadPrepared (format);
         ASSERT_NE (plugin, nullptr);
 
+        juce::Random random (0x51ab);
+
         for (auto* p : plugin->getParameters())
+        {
+            const auto value = testValue (*p, random);
+
             if (! isWrapperBypass (*plugin, p))
-                p->setValueNotifyingHost (testValue (*p));
+                p->setValueNotifyingHost (value);
+        }
 
         settle (*plugin);
         own.parameters = describeParameters (*plugin);
