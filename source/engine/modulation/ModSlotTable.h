@@ -1,0 +1,56 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+#include <array>
+#include <atomic>
+
+// Depth law of a "moddep" value: bipolar around the knob centre, |b|^2.3 so
+// small depths stay fine-grained.
+float modSlotDepthCurve (float normalisedValue) noexcept;
+
+// One slot as a reader may use it for a whole block: the source is read once,
+// so the channel can never disagree with the flag.
+struct ModSlotReading
+{
+    bool active = false;
+    int channel = -1;   // ModSignalBuffer channel 0-9 while active
+    float depth = 0.0f;
+};
+
+// Modulation routing of one FX unit: five controls (knob1-knob4, mix) with two
+// slots each; slot k = 2 x control + (slot number - 1).
+// Written by the parameter listener on any thread, read on the audio thread.
+class ModSlotTable
+{
+public:
+    static constexpr int numControls = 5;
+    static constexpr int numSlots = 10;
+    static constexpr int masterBandIndex = 3;
+
+    ModSlotTable();
+
+    // Fills ids with the twenty depth and source IDs of one unit; bandIndex 3
+    // is the master FX unit.
+    void buildModSlotIds (int bandIndex, int unitIndex);
+
+    // Returns false and changes nothing when the ID is not one of this table's.
+    bool setModSlotParam (const juce::String& id, float value);
+
+    // Audio thread: a slot counts only while its flag is set and its source
+    // selects one of the ten channels.
+    ModSlotReading readSlot (int slot) const noexcept;
+
+    std::array<std::atomic<float>, numSlots> depth;
+    std::array<std::atomic<int>, numSlots> source;
+    std::array<std::atomic<bool>, numSlots> active;
+
+    juce::StringArray ids;
+    juce::StringArray bandPrefixes;
+    juce::StringArray unitPrefixes;
+
+private:
+    void updateActive (int slot) noexcept;
+
+    JUCE_DECLARE_NON_COPYABLE (ModSlotTable)
+};

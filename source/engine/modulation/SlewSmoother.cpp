@@ -1,0 +1,27 @@
+#include "engine/modulation/SlewSmoother.h"
+
+void processSlewSmoother (SlewSmoother& smoother, const juce::dsp::AudioBlock<float>& block, int numSamples)
+{
+    const int n = juce::jmin (numSamples, (int) block.getNumSamples());
+    const int numChannels = juce::jmin ((int) block.getNumChannels(), 2);
+
+    for (int c = 0; c < numChannels && n > 0; ++c)
+    {
+        float* samples = block.getChannelPointer ((size_t) c);
+        float s = smoother.state[c];
+
+        for (int i = 0; i < n; ++i)
+        {
+            const float x = samples[i];
+            s += (x - s) * (x > s ? smoother.coefRise : smoother.coefFall);
+            samples[i] = s;
+        }
+
+        smoother.state[c] = s;
+    }
+
+    // Denormal guard: a settled state becomes exactly zero.
+    for (auto& s : smoother.state)
+        if (s >= -1.0e-8f && s <= 1.0e-8f)
+            s = 0.0f;
+}

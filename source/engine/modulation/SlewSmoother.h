@@ -1,0 +1,16 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+// One-pole smoother with separate rise and fall coefficients, one state per
+// channel. The owner sets the coefficients, typically 1 / max(time x fs, 10).
+struct SlewSmoother
+{
+    float sampleRate = 1000.0f;
+    float state[2] = { 0.0f, 0.0f };
+    float coefRise = 0.001f;
+    float coefFall = 0.001f;
+};
+
+// Smooths numSamples of at most two channels of the block in place.
+void processSlewSmoother (SlewSmoother& smoother, const juce::dsp::AudioBlock<float>& block, int numSamples);
