@@ -15,38 +15,38 @@ void BandMuteSolo::handle (int position, bool on, ParameterSetter& setter)
 
 void BandMuteSolo::handleMute (int band, bool on, ParameterSetter& setter)
 {
-    if (muted[(size_t) band] == on)
+    if (muted (band) == on)
         return;
 
     // Touching a band's mute in either direction ends its solo.
-    muted[(size_t) band] = on;
+    muted (band) = on;
 
-    if (soloed[(size_t) band])
+    if (soloed (band))
     {
-        soloed[(size_t) band] = false;
+        soloed (band) = false;
         setter.setMuteSoloParameter (soloPosition (band), 0.0f);
     }
 }
 
 void BandMuteSolo::handleSolo (int band, bool on, ParameterSetter& setter)
 {
-    if (soloed[(size_t) band] == on)
+    if (soloed (band) == on)
         return;
 
     for (int other = 0; other < numBands; ++other)
     {
-        if (other != band && soloed[(size_t) other])
+        if (other != band && soloed (other))
         {
-            soloed[(size_t) other] = false;
+            soloed (other) = false;
             setter.setMuteSoloParameter (soloPosition (other), 0.0f);
         }
     }
 
-    soloed[(size_t) band] = on;
+    soloed (band) = on;
 
-    if (muted[(size_t) band])
+    if (muted (band))
     {
-        muted[(size_t) band] = false;
+        muted (band) = false;
         setter.setMuteSoloParameter (mutePosition (band), 0.0f);
     }
 
@@ -55,7 +55,7 @@ void BandMuteSolo::handleSolo (int band, bool on, ParameterSetter& setter)
     {
         if (other != band)
         {
-            muted[(size_t) other] = on;
+            muted (other) = on;
             setter.setMuteSoloParameter (mutePosition (other), on ? 1.0f : 0.0f);
         }
     }

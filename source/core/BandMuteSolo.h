@@ -1,5 +1,7 @@
 #pragma once
 
+#include <JuceHeader.h>
+
 #include <array>
 
 // Band mute and solo. Solo is exclusive and exists only as mutes of the other
@@ -22,10 +24,16 @@ public:
     static constexpr int numPositions = 6;
     static constexpr int numBands = 3;
 
+    // Low mute, mid mute, high mute, low solo, mid solo, high solo; owned by
+    // the parameter store, which mirrors them in its parameters.
+    using Flags = std::array<bool, 6>;
+
+    explicit BandMuteSolo (Flags& flagsToUse) : flags (flagsToUse) {}
+
     void handle (int position, bool on, ParameterSetter& setter);
 
-    bool isMuted (int band) const noexcept  { return muted[(size_t) band]; }
-    bool isSoloed (int band) const noexcept { return soloed[(size_t) band]; }
+    bool isMuted (int band) const noexcept  { return flags[(size_t) band]; }
+    bool isSoloed (int band) const noexcept { return flags[(size_t) (numBands + band)]; }
 
     static constexpr int mutePosition (int band) noexcept { return band * 2; }
     static constexpr int soloPosition (int band) noexcept { return band * 2 + 1; }
@@ -34,6 +42,8 @@ private:
     void handleMute (int band, bool on, ParameterSetter& setter);
     void handleSolo (int band, bool on, ParameterSetter& setter);
 
-    std::array<bool, numBands> muted {};
-    std::array<bool, numBands> soloed {};
+    bool& muted (int band) noexcept  { return flags[(size_t) band]; }
+    bool& soloed (int band) noexcept { return flags[(size_t) (numBands + band)]; }
+
+    Flags& flags;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <JuceHeader.h>
+
 #include <cstdint>
 
 // Where one engine parameter goes: the receiving module, which one of its kind

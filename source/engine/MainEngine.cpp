@@ -40,9 +40,7 @@ void QvKORVEL_MainEngine::prepare (const juce::dsp::ProcessSpec& spec)
 
     waveformView->prepareBuffer (samples);
 
-    modSignalData.setSize (numModSignals, samples, false, true, false);
-    modSignalData.clear();
-    modSignalBlock = juce::dsp::AudioBlock<float> (modSignalData);
+    modSignalBuffer.allocate (samples);
 
     for (auto& band : bandBuffers)
         band.setSize (channels, samples, false, true, false);
@@ -66,7 +64,7 @@ void QvKORVEL_MainEngine::renderBlock (juce::dsp::AudioBlock<float>& main, juce:
     const auto numSamples = (int) main.getNumSamples();
     const auto numChannels = (int) juce::jmin (main.getNumChannels(), (size_t) bandBuffers[0].getNumChannels());
 
-    if (numSamples > modSignalData.getNumSamples())
+    if (numSamples > modSignalBuffer.getCapacity())
         return;   // never prepared for this size: the block passes unchanged
 
     master.updateTargets();
@@ -75,7 +73,7 @@ void QvKORVEL_MainEngine::renderBlock (juce::dsp::AudioBlock<float>& main, juce:
     bool isPlaying = false;
     updateHostPosition (positionPpq, isPlaying);
 
-    modSignalData.clear (0, numSamples);
+    modSignalBuffer.getView().getSubBlock (0, (size_t) numSamples).clear();
     feedWaveformView (numSamples);
 
     master.applyInputGain (main);
@@ -96,7 +94,7 @@ void QvKORVEL_MainEngine::renderBlock (juce::dsp::AudioBlock<float>& main, juce:
         limiterResetRequest.exchange (false);
 
     bandMeterFeed.capture ({ &bandBuffers[0], &bandBuffers[1], &bandBuffers[2] }, numChannels, numSamples);
-    modDisplayFeed.process (modSignalData.getArrayOfReadPointers(), numSamples);
+    modDisplayFeed.process (modSignalBuffer.getView(), numSamples);
 }
 
 void QvKORVEL_MainEngine::updateHostPosition (float& positionPpq, bool& isPlaying)
@@ -142,7 +140,7 @@ void QvKORVEL_MainEngine::feedWaveformView (int numSamples)
 
     if (source >= 0 && source <= 5)
     {
-        waveformView->pushSamples (modSignalData.getReadPointer (source), numSamples);
+        waveformView->pushSamples (modSignalBuffer.getView().getChannelPointer ((size_t) source), numSamples);
         waveformViewFed = true;
     }
     else if (waveformViewFed)

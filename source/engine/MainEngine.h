@@ -8,6 +8,7 @@
 #include "engine/MasterSection.h"
 #include "engine/ModDisplayFeed.h"
 #include "engine/ParamRouteMap.h"
+#include "engine/modulation/ModSignalBuffer.h"
 
 #include <array>
 #include <atomic>
@@ -79,8 +80,7 @@ private:
     void sumBands (juce::dsp::AudioBlock<float>& main, int numChannels, int numSamples);
 
     std::array<juce::AudioBuffer<float>, numBands> bandBuffers;
-    juce::AudioBuffer<float> modSignalData;
-    juce::dsp::AudioBlock<float> modSignalBlock;
+    ModSignalBuffer modSignalBuffer;
 
     bool waveformViewFed = false;
     bool transportWasStopped = true;

@@ -1,6 +1,6 @@
 #include "engine/ModDisplayFeed.h"
 
-void ModDisplayFeed::process (const float* const* signals, int numSamples) noexcept
+void ModDisplayFeed::process (const juce::dsp::AudioBlock<float>& signals, int numSamples) noexcept
 {
     displayCountdown -= numSamples;
     const auto r = displayRandom.nextFloat();
@@ -14,7 +14,9 @@ void ModDisplayFeed::process (const float* const* signals, int numSamples) noexc
 
     for (int j = 0; j < numSignals; ++j)
     {
-        const auto peak = numSamples > 0 ? juce::FloatVectorOperations::findMaximum (signals[j], numSamples) : 0.0f;
+        const auto peak = numSamples > 0 && j < (int) signals.getNumChannels()
+                              ? juce::FloatVectorOperations::findMaximum (signals.getChannelPointer ((size_t) j), numSamples)
+                              : 0.0f;
         maxima[(size_t) j].store (peak, std::memory_order_relaxed);
     }
 

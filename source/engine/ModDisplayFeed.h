@@ -21,7 +21,7 @@ public:
     void prepare (double sampleRate) noexcept { displayPeriod = periodForSampleRate (sampleRate); }
 
     // Audio thread, once per block, with the ten signal channels.
-    void process (const float* const* signals, int numSamples) noexcept;
+    void process (const juce::dsp::AudioBlock<float>& signals, int numSamples) noexcept;
 
     // Message thread: writes the latest update, if there is a new one, into the ten values.
     void publish (juce::Value* values);
