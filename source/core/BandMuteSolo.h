@@ -24,11 +24,6 @@ public:
     static constexpr int numPositions = 6;
     static constexpr int numBands = 3;
 
-    // Low mute, mid mute, high mute, low solo, mid solo, high solo; owned by
-    // the parameter store, which mirrors them in its parameters.
-    using Flags = std::array<bool, 6>;
-
-    explicit BandMuteSolo (Flags& flagsToUse) : flags (flagsToUse) {}
 
     void handle (int position, bool on, ParameterSetter& setter);
 
@@ -45,5 +40,7 @@ private:
     bool& muted (int band) noexcept  { return flags[(size_t) band]; }
     bool& soloed (int band) noexcept { return flags[(size_t) (numBands + band)]; }
 
-    Flags& flags;
+    // Low mute, mid mute, high mute, low solo, mid solo, high solo: always
+    // equal to their parameters once a change has been handled.
+    std::array<bool, 6> flags {};
 };

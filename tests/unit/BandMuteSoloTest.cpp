@@ -11,8 +11,7 @@ namespace
     // change back into the logic, as the store's listener does.
     struct StoreDouble : BandMuteSolo::ParameterSetter
     {
-        BandMuteSolo::Flags flags {};
-        BandMuteSolo logic { flags };
+        BandMuteSolo logic;
         std::vector<std::pair<int, float>> hostSees;
         bool recording = false;
 
