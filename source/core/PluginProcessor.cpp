@@ -29,14 +29,17 @@ QvkorvelAudioProcessor::QvkorvelAudioProcessor()
     buildParameterTree();
     treeBuilt = true;
 
+    loadSettings();
+
     startTimer (outputMeterTimer, outputMeterPollMs);
     startTimer (startupWindowTimer, 2000);
 }
 
 QvkorvelAudioProcessor::~QvkorvelAudioProcessor()
 {
-    stopTimer (outputMeterTimer);
-    stopTimer (startupWindowTimer);
+    for (auto id : { presetModifiedTimer, outputMeterTimer, startupWindowTimer,
+                     applyPendingPresetTimer, presetFadeInTimer, presetAppliedTimer })
+        stopTimer (id);
     // The engine points at the meters and the waveform view, so it goes first.
     engine.reset();
 }
@@ -103,15 +106,6 @@ void QvkorvelAudioProcessor::parameterChanged (const juce::String& parameterID, 
     }
 
     engine->setParameterById (parameterID, newValue);
-}
-
-//==============================================================================
-void QvkorvelAudioProcessor::getStateInformation (juce::MemoryBlock&)
-{
-}
-
-void QvkorvelAudioProcessor::setStateInformation (const void*, int)
-{
 }
 
 //==============================================================================

@@ -2,6 +2,7 @@
 
 #include <JuceHeader.h>
 #include "core/ParamBase.h"
+#include "core/PluginSettingState.h"
 #include "engine/BlockHandOff.h"
 #include "engine/MainEngine.h"
 #include "gui/toolkit/QvMeter.h"
@@ -11,9 +12,16 @@
 #include <atomic>
 
 class QvkorvelAudioProcessor : public juce::AudioProcessor,
-                               public QvParamBase
+                               public QvParamBase,
+                               public PluginSettingState
 {
 public:
+    // The MIDI-learn base brings a plain juce::Timer; the processor's jobs use the multi-timer.
+    using juce::MultiTimer::startTimer;
+    using juce::MultiTimer::stopTimer;
+    using juce::MultiTimer::isTimerRunning;
+    using juce::MultiTimer::getTimerInterval;
+
     QvkorvelAudioProcessor();
     ~QvkorvelAudioProcessor() override;
 
@@ -44,6 +52,7 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     void timerCallback (int timerID) override;
+    using QvMidiLearnHandler::timerCallback;
 
     // Listener of all 613 parameters: every change, from the editor, the host
     // or the store, arrives here and is routed by its ID.
@@ -56,6 +65,34 @@ public:
     // Asks the block entry to ramp the output gain towards 0 or 1 over the preset
     // crossfade length. Safe to call from any thread; applied at the next block.
     void requestPresetFade (bool fadeIn);
+
+    //==============================================================================
+    // The state element: one XML element for the host chunk, preset files and the clipboard.
+    void writeStateToXml (juce::XmlElement& xml);
+    std::unique_ptr<juce::XmlElement> createStateXml();
+    juce::String stateToXmlText();
+    bool loadPresetFromXmlText (const juce::String& text);
+    void applyPresetXml (const juce::XmlElement* xml);
+
+    // The element of a host chunk ("VC2!", length, XML text), or nothing for bad data.
+    static std::unique_ptr<juce::XmlElement> readHostChunk (const void* data, int sizeInBytes);
+
+    // Preset loads from the editor: fade out, apply 30 ms later, fade back in.
+    void queuePresetChange (std::unique_ptr<juce::XmlElement> xml);
+    bool queuePresetFromXmlText (const juce::String& text);
+    bool loadPresetFile (const juce::File& archive);
+
+    // Preset files; each returns whether the archive was written.
+    std::unique_ptr<juce::FileChooser> showSavePresetChooser (const juce::String& startFolder) const;
+    bool savePresetAsFile (const juce::FileChooser& chooser);
+    bool savePresetAsFile (const juce::File& chosen);
+    bool writePresetArchive (const juce::File& looseFile);
+    bool saveCurrentPreset();
+
+    // Set from queuePresetChange until the fade-in is asked for; the editor polls it.
+    std::atomic<bool> presetChangePending { false };
+    // Set while a state element is applied: its parameter changes do not mark the preset modified.
+    std::atomic<bool> applyingPreset { false };
 
     QvKORVEL_MainEngine& getEngine() noexcept { return *engine; }
     const juce::dsp::ProcessSpec& getPreparedSpec() const noexcept { return preparedSpec; }
@@ -94,6 +131,12 @@ private:
     BlockHandOff outputMeterBusy;
     int outputMeterSampleCount = 0;
     juce::AudioBuffer<float> outputMeterBuffer;
+
+    // Serialises applying and snapshotting the state and the state timers: a host
+    // may call the state functions on its own thread while timers fire on the
+    // message thread. Never taken by the audio thread.
+    juce::CriticalSection stateLock;
+    std::unique_ptr<juce::XmlElement> pendingPresetXml;
 
     int latencyCheckCountdown = 0;
     bool firstBlockSeen = false;
