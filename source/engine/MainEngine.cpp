@@ -1,11 +1,15 @@
 #include "engine/MainEngine.h"
 #include "engine/FxOrder.h"
+#include "engine/modulation/ModSlotTable.h"
+#include "fx/FxUnitEng.h"
 #include "gui/panels/WaveformViewComponent.h"
 
 QvKORVEL_MainEngine::QvKORVEL_MainEngine (QvMeter& lowLeft, QvMeter& lowRight,
                                           QvMeter& midLeft, QvMeter& midRight,
                                           QvMeter& highLeft, QvMeter& highRight,
                                           WaveformViewComponent& view,
+                                          ModSlotTable* /*bandUnitSlotTables*/,
+                                          ModSlotTable& masterUnitSlotTable,
                                           juce::Value* values)
     : bandMeters { &lowLeft, &lowRight, &midLeft, &midRight, &highLeft, &highRight },
       waveformView (&view),
@@ -14,6 +18,9 @@ QvKORVEL_MainEngine::QvKORVEL_MainEngine (QvMeter& lowLeft, QvMeter& lowRight,
     for (auto& band : pendingFxOrder)
         for (int i = 0; i < unitsPerBand; ++i)
             band[(size_t) i] = i;
+
+    limiter.setLimiterThresholdDb (limiterThresholdDb);
+    masterFxUnit = std::make_unique<QvKORVEL_FxUnitEng> (3, 0, &masterUnitSlotTable, this);
 
     buildParameterIdGroups();
 
@@ -35,12 +42,25 @@ void QvKORVEL_MainEngine::prepare (const juce::dsp::ProcessSpec& spec)
         return;
 
     processSpec = spec;
-    const auto channels = (int) juce::jmax (1u, spec.numChannels);
+
+    // The limiter's look-ahead follows the sample rate.
+    latencyChanged.exchange (true);
+
+    const auto channels = (int) juce::jlimit (1u, 2u, spec.numChannels);
     const auto samples = (int) juce::jmax (1u, spec.maximumBlockSize);
+    const juce::dsp::ProcessSpec bandSpec { spec.sampleRate, (juce::uint32) samples, (juce::uint32) channels };
+
+    crossover.prepare (bandSpec);
+    eq.prepare (bandSpec);
+    masterFxUnit->prepare (bandSpec);
 
     waveformView->prepareBuffer (samples);
 
     modSignalBuffer.allocate (samples);
+    masterFxUnit->setModSourceBlock (modSignalBuffer.getView());
+
+    limiter.prepare (bandSpec);
+    limiter.setLimiterThresholdDb (limiterThresholdDb);
 
     for (auto& band : bandBuffers)
         band.setSize (channels, samples, false, true, false);
@@ -59,40 +79,67 @@ void QvKORVEL_MainEngine::reset()
 }
 
 //==============================================================================
-void QvKORVEL_MainEngine::renderBlock (juce::dsp::AudioBlock<float>& main, juce::dsp::AudioBlock<float>&)
+juce::dsp::AudioBlock<float> QvKORVEL_MainEngine::bandBlock (int band, int numChannels, int numSamples)
 {
-    const auto numSamples = (int) main.getNumSamples();
-    const auto numChannels = (int) juce::jmin (main.getNumChannels(), (size_t) bandBuffers[0].getNumChannels());
+    return juce::dsp::AudioBlock<float> (bandBuffers[(size_t) band])
+        .getSubsetChannelBlock (0, (size_t) numChannels)
+        .getSubBlock (0, (size_t) numSamples);
+}
 
-    if (numSamples > modSignalBuffer.getCapacity())
-        return;   // never prepared for this size: the block passes unchanged
+void QvKORVEL_MainEngine::renderBlock (juce::dsp::AudioBlock<float>& mainIn, juce::dsp::AudioBlock<float>&)
+{
+    const auto numSamples = (int) mainIn.getNumSamples();
+    const auto numChannels = (int) juce::jmin (mainIn.getNumChannels(), (size_t) bandBuffers[0].getNumChannels());
 
+    if (numSamples > modSignalBuffer.getCapacity() || numChannels < 1)
+        return;   // never prepared for this block: it passes unchanged
+
+    auto main = mainIn.getSubsetChannelBlock (0, (size_t) numChannels);
+
+    // 1-2. Master targets, host position and tempo.
     master.updateTargets();
 
     float positionPpq = 0.0f;
     bool isPlaying = false;
     updateHostPosition (positionPpq, isPlaying);
 
+    // 3-4. Modulation sources, then the waveform view.
     modSignalBuffer.getView().getSubBlock (0, (size_t) numSamples).clear();
     feedWaveformView (numSamples);
 
+    // 5-6. Input gain and the split into bands, at the frequencies read once for the block.
     master.applyInputGain (main);
-    splitBands (main, numChannels, numSamples);
+    crossover.process (main, bandBlock (0, numChannels, numSamples), bandBlock (1, numChannels, numSamples),
+                       bandBlock (2, numChannels, numSamples),
+                       crossoverLowMidHz.load(), crossoverMidHighHz.load(), numSamples);
 
+    // 7. Starting playback after a stop clears every effect tail once.
     if (isPlaying && transportWasStopped)
+    {
+        masterFxUnit->reset();
         transportWasStopped = false;
+    }
 
+    // 8. The bands.
     for (int band = 0; band < numBands; ++band)
         if (bandMuted[(size_t) band].load())
             bandBuffers[(size_t) band].clear (0, numSamples);
 
+    // 9-10. Sum, master FX unit, equaliser.
     sumBands (main, numChannels, numSamples);
+    masterFxUnit->process (juce::dsp::ProcessContextReplacing<float> (main));
+    eq.process (juce::dsp::ProcessContextReplacing<float> (main));
 
+    // 11-12. Pan and output gain.
     master.applyPanAndOutputGain (main);
 
-    if (! limiterOn.load())
-        limiterResetRequest.exchange (false);
+    // 13. Limiter; switching it off clears its look-ahead once.
+    if (limiterOn.load())
+        limiter.process (juce::dsp::ProcessContextReplacing<float> (main), numSamples);
+    else if (limiterResetRequest.exchange (false))
+        limiter.reset();
 
+    // 14-15. Meter copies of the bands and the modulation display.
     bandMeterFeed.capture ({ &bandBuffers[0], &bandBuffers[1], &bandBuffers[2] }, numChannels, numSamples);
     modDisplayFeed.process (modSignalBuffer.getView(), numSamples);
 }
@@ -129,6 +176,7 @@ void QvKORVEL_MainEngine::setTempo (double bpm)
         return;
 
     tempoBpm = bpm;
+    masterFxUnit->setTempo ((float) bpm);
 }
 
 void QvKORVEL_MainEngine::feedWaveformView (int numSamples)
@@ -147,16 +195,6 @@ void QvKORVEL_MainEngine::feedWaveformView (int numSamples)
     {
         waveformView->pushSamples (nullptr, 0);
         waveformViewFed = false;
-    }
-}
-
-void QvKORVEL_MainEngine::splitBands (const juce::dsp::AudioBlock<float>& main, int numChannels, int numSamples)
-{
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        bandBuffers[0].copyFrom (ch, 0, main.getChannelPointer ((size_t) ch), numSamples);
-        bandBuffers[1].clear (ch, 0, numSamples);
-        bandBuffers[2].clear (ch, 0, numSamples);
     }
 }
 

@@ -5,9 +5,13 @@
 #include "engine/BandMeterFeed.h"
 #include "engine/EngineParamIds.h"
 #include "engine/EngineRoute.h"
+#include "engine/EqParamStore.h"
+#include "engine/Limiter.h"
 #include "engine/MasterSection.h"
 #include "engine/ModDisplayFeed.h"
 #include "engine/ParamRouteMap.h"
+#include "engine/ThreeBandCrossover.h"
+#include "engine/ThreeBandEQ.h"
 #include "engine/modulation/ModSignalBuffer.h"
 
 #include <array>
@@ -15,6 +19,8 @@
 
 class QvMeter;
 class WaveformViewComponent;
+class QvKORVEL_FxUnitEng;
+class ModSlotTable;
 
 // Runs the signal flow of every block: modulation sources, master input gain,
 // crossover, the three bands, sum, master FX unit, equaliser, master pan and
@@ -31,6 +37,8 @@ public:
                          QvMeter& midLeft, QvMeter& midRight,
                          QvMeter& highLeft, QvMeter& highRight,
                          WaveformViewComponent& waveformView,
+                         ModSlotTable* bandUnitSlotTables,   // fifteen: low units 1-5, mid 1-5, high 1-5
+                         ModSlotTable& masterUnitSlotTable,
                          juce::Value* modSignalValues);
     ~QvKORVEL_MainEngine() override;
 
@@ -48,7 +56,7 @@ public:
     void setBandFxOrder (int bandIndex, const std::array<int, unitsPerBand>& order);
     void setBandMutes (bool lowMuted, bool midMuted, bool highMuted);
 
-    int getLimiterLookAheadSamples() const noexcept { return 0; }
+    int getLimiterLookAheadSamples() const noexcept { return limiter.getLookAheadSamples(); }
 
     // Message thread: hands the meter copies and display values over. Runs from
     // the engine's poll timer; public so a test can drive it without a message loop.
@@ -60,11 +68,14 @@ public:
     std::atomic<bool> limiterOn { false };
     std::atomic<bool> limiterResetRequest { false };
     std::atomic<float> crossoverLowMidHz { 255.0f }, crossoverMidHighHz { 4427.0f };
+    static constexpr float limiterThresholdDb = -0.1f;
     std::atomic<int> waveformSourceIndex { 0 };
 
     const EngineParamIdGroups& getParamIdGroups() const noexcept { return idGroups; }
     const QvMasterSection& getMasterSection() const noexcept { return master; }
     bool isBandMuted (int band) const noexcept { return bandMuted[(size_t) band].load(); }
+    const EqParamStore& getEqParamStore() const noexcept { return eqParamStore; }
+    QvKORVEL_FxUnitEng& getMasterFxUnit() noexcept { return *masterFxUnit; }
     std::array<int, unitsPerBand> getPendingFxOrder (int band) const;
 
     static constexpr int meterPollIntervalMs = 10;
@@ -76,9 +87,10 @@ private:
     void buildParameterIdGroups();
     void updateHostPosition (float& positionPpq, bool& isPlaying);
     void feedWaveformView (int numSamples);
-    void splitBands (const juce::dsp::AudioBlock<float>& main, int numChannels, int numSamples);
     void sumBands (juce::dsp::AudioBlock<float>& main, int numChannels, int numSamples);
+    juce::dsp::AudioBlock<float> bandBlock (int band, int numChannels, int numSamples);
 
+    ThreeBandCrossover crossover;
     std::array<juce::AudioBuffer<float>, numBands> bandBuffers;
     ModSignalBuffer modSignalBuffer;
 
@@ -86,6 +98,11 @@ private:
     bool transportWasStopped = true;
 
     QvMasterSection master;
+    QvLimiter limiter;
+    std::unique_ptr<QvKORVEL_FxUnitEng> masterFxUnit;
+    EqParamStore eqParamStore;
+    Qv3BandEQ eq { &eqParamStore };
+
     BandMeterFeed bandMeterFeed;
     ModDisplayFeed modDisplayFeed;
 

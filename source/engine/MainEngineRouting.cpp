@@ -1,4 +1,5 @@
 #include "engine/MainEngine.h"
+#include "fx/FxUnitEng.h"
 
 namespace
 {
@@ -9,14 +10,6 @@ namespace
         return { target, (std::int16_t) group, (std::int16_t) index };
     }
 
-    const char* const eqIds[] = { "eq_low_freq", "eq_low_gain", "eq_mid_freq", "eq_mid_gain",
-                                  "eq_high_freq", "eq_high_gain", "eq_onoff" };
-
-    // Split points move exponentially between their limits.
-    float expMap (float lowHz, float highHz, float v) noexcept
-    {
-        return std::exp (std::log (lowHz) + (std::log (highHz) - std::log (lowHz)) * v);
-    }
 }
 
 // Builds the ID lists and, from them, the lookup that setParameterById uses.
@@ -52,8 +45,10 @@ void QvKORVEL_MainEngine::buildParameterIdGroups()
     routes.add ("master_bandctrl_pan", route (Target::masterPan));
     routes.add ("master_bandctrl_out", route (Target::masterOut));
 
-    for (int i = 0; i < (int) std::size (eqIds); ++i)
-        routes.add (eqIds[i], route (Target::eq, 0, i));
+    eqParamStore.buildEqIds();
+
+    for (int i = 0; i < eqParamStore.ids.size(); ++i)
+        routes.add (eqParamStore.ids[i], route (Target::eq, 0, i));
 
     routes.add ("xover_lowmid", route (Target::crossoverLowMid));
     routes.add ("xover_midhigh", route (Target::crossoverMidHigh));
@@ -81,16 +76,17 @@ void QvKORVEL_MainEngine::setParameterById (const juce::String& id, float value)
         case Target::masterPan:  master.setPanValue (value); break;
         case Target::masterOut:  master.setOutValue (value); break;
 
-        case Target::crossoverLowMid:  crossoverLowMidHz.exchange (expMap (50.0f, 1300.0f, value)); break;
-        case Target::crossoverMidHigh: crossoverMidHighHz.exchange (expMap (1400.0f, 14000.0f, value)); break;
+        case Target::crossoverLowMid:  crossoverLowMidHz.exchange (ThreeBandCrossover::lowMidHzFromNormalised (value)); break;
+        case Target::crossoverMidHigh: crossoverMidHighHz.exchange (ThreeBandCrossover::midHighHzFromNormalised (value)); break;
         case Target::waveformSelect:   waveformSourceIndex.exchange ((int) value); break;
 
+        case Target::masterFxUnit: masterFxUnit->setFxUnitParam (id, value); break;
+        case Target::eq:           eqParamStore.setEqParam ((int) r.index, value); break;
+
         case Target::band:
-        case Target::masterFxUnit:
         case Target::lfo:
         case Target::envelope:
         case Target::macro:
-        case Target::eq:
         case Target::masterIgnored:
         case Target::none:
             break;

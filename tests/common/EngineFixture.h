@@ -3,6 +3,7 @@
 #include <JuceHeader.h>
 
 #include "engine/MainEngine.h"
+#include "engine/modulation/ModSlotTable.h"
 #include "gui/panels/WaveformViewComponent.h"
 #include "gui/toolkit/QvMeter.h"
 
@@ -30,8 +31,9 @@ namespace testhelpers
         std::array<RecordingMeter, 6> meters;
         WaveformViewComponent waveformView;
         std::array<juce::Value, 10> displayValues;
+        std::array<ModSlotTable, 16> slotTables;
         QvKORVEL_MainEngine engine { meters[0], meters[1], meters[2], meters[3], meters[4], meters[5],
-                                     waveformView, displayValues.data() };
+                                     waveformView, slotTables.data(), slotTables[15], displayValues.data() };
 
         EngineFixture()
         {
@@ -42,6 +44,13 @@ namespace testhelpers
         void prepare (double sampleRate, int blockSize, int channels = 2)
         {
             engine.prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) channels });
+        }
+
+        // Lets the filters and the FX units' start-up ramps settle on a constant input.
+        void settle (int blockSize, float value, int channels = 2)
+        {
+            for (int i = 0; i < 48000 / blockSize; ++i)
+                run (blockSize, value, channels);
         }
 
         // Runs one block of a constant in every channel and returns it.

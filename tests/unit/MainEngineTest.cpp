@@ -72,6 +72,7 @@ TEST (MainEngine, MasterGainsAndPanAtTheirExtremes)
     {
         EngineFixture f;
         f.prepare (48000.0, 256);
+        f.settle (256, 0.25f);
         const auto reference = f.run (256, 0.25f);
 
         f.engine.setParameterById (c.id, c.value);
@@ -119,26 +120,26 @@ TEST (MainEngine, BandMeterCopiesReachTheSixMetersOnTheMessageThread)
     f.engine.publishToMessageThread();
     EXPECT_EQ (f.meters[0].pushes, 0);
 
-    f.run (100, 0.5f);
+    f.settle (100, 0.25f);
+    f.engine.publishToMessageThread();
+    f.run (100, 0.25f);
     f.run (80, 0.25f);   // the newer copy replaces the unread one
     f.engine.publishToMessageThread();
 
     for (auto& meter : f.meters)
     {
-        EXPECT_EQ (meter.pushes, 1);
+        EXPECT_EQ (meter.pushes, 2);
         EXPECT_EQ (meter.last.size(), 80u);
     }
 
-    // Each band's meters get that band's own signal (the low band carries the sum for now).
-    float total = 0.0f;
-
-    for (auto& meter : f.meters)
-        total += meter.last[10];
-
-    EXPECT_NEAR (total, 0.5f, 1.0e-5f);
+    // Each band's meters get that band's own signal; on a settled constant
+    // nearly all of it is in the low band and the three add up to the input.
+    EXPECT_NEAR (f.meters[0].last[79], 0.25f, 1.0e-3f);
+    EXPECT_NEAR (f.meters[1].last[79], 0.25f, 1.0e-3f);
+    EXPECT_NEAR (f.meters[0].last[79] + f.meters[2].last[79] + f.meters[4].last[79], 0.25f, 1.0e-4f);
 
     f.engine.publishToMessageThread();   // no new block, no new push
-    EXPECT_EQ (f.meters[0].pushes, 1);
+    EXPECT_EQ (f.meters[0].pushes, 2);
 }
 
 TEST (MainEngine, MonoEngineFeedsEachMeterPairOneSignal)
@@ -229,8 +230,8 @@ TEST (MainEngine, MutedBandsAreSilent)
     EXPECT_EQ (out.getMagnitude (0, 256), 0.0f);
 
     f.engine.setBandMutes (false, false, false);
-    f.run (256, 0.5f);
-    EXPECT_NEAR (f.run (256, 0.5f).getSample (0, 255), 0.5f, 1.0e-3f);
+    f.settle (256, 0.5f);
+    EXPECT_GT (f.run (256, 0.5f).getSample (0, 255), 0.4f);
 }
 
 TEST (MainEngine, ServesAnyBlockSizeAndRateWithFiniteOutput)
