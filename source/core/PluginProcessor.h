@@ -66,6 +66,9 @@ public:
     // permutation of 0..4 is ignored and the current order stays.
     void fxOrderChanged (int bandIndex, const FxOrder& order) override;
 
+    // Where the listener sends an ID (the engine for every ID it does not handle itself).
+    ListenerRoute findListenerRoute (const juce::String& id) const noexcept { return listenerRoutes.find (id); }
+
     // The latency test of the block entry without its countdown.
     void updateReportedLatency();
 
