@@ -15,6 +15,8 @@ struct EqParamStore
                        highFreq { 0.0f }, highGain { 0.0f };
     std::atomic<bool> on { false };
 
+    EqParamStore() { buildEqIds(); }
+
     juce::StringArray ids;
 
     void buildEqIds();

@@ -97,7 +97,7 @@ void QvLimiter::pushPeak (float peak) noexcept
 void QvLimiter::process (const juce::dsp::ProcessContextReplacing<float>& context, int numSamples) noexcept
 {
     const auto& block = context.getOutputBlock();
-    const auto numChannels = juce::jmin (block.getNumChannels(), (size_t) delayRing.getNumChannels());
+    const auto numChannels = juce::jmin (block.getNumChannels(), (size_t) delayRing.getNumChannels(), (size_t) 2);
     const auto n = juce::jlimit ((size_t) 0, block.getNumSamples(), (size_t) juce::jmax (0, numSamples));
     const float attackCoefficient = attackDetector.getCoefficient();
     const float releaseCoefficient = releaseDetector.getCoefficient();

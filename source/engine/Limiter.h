@@ -61,7 +61,7 @@ private:
     float envelope = 1.0f;
     int writeIndex = 0;
 
-    // Look-ahead delay, two channels of ringSize samples.
+    // Look-ahead delay, ringSize samples for each of (at least) two channels.
     juce::AudioBuffer<float> delayRing;
 
     // Running maximum over the look-ahead window: a queue of (sample number,

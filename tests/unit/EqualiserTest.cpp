@@ -13,7 +13,6 @@ struct EqFixture
 
     EqFixture (bool on, float gains, float freqs = 0.5f)
     {
-        store.buildEqIds();
         for (auto pos : { EqParamStore::lowFreqPos, EqParamStore::midFreqPos, EqParamStore::highFreqPos })
             store.setEqParam (pos, freqs);
         for (auto pos : { EqParamStore::lowGainPos, EqParamStore::midGainPos, EqParamStore::highGainPos })
@@ -108,11 +107,12 @@ TEST (Equaliser, OffIsBitIdenticalBeforeAndAfterBeingOn)
             ASSERT_EQ (output.getSample (ch, i), input.getSample (ch, i)) << "never on, sample " << i;
 
     // On for a while, then off: once the 50 ms crossfade has run the signal is untouched again.
-    f.store.setEqParam (EqParamStore::onPos, 1.0f);
+    EXPECT_TRUE (f.store.setEqParam ("eq_onoff", 1.0f));
+    EXPECT_FALSE (f.store.setEqParam ("eq_onof", 0.0f));
     for (int b = 4; b < 20; ++b)
         f.process (output, b * block, block);
 
-    f.store.setEqParam (EqParamStore::onPos, 0.0f);
+    EXPECT_TRUE (f.store.setEqParam ("eq_onoff", 0.0f));
     const int fadeBlocks = (int) std::ceil (rate * 0.05 / block);
     for (int b = 20; b < 20 + fadeBlocks; ++b)
         f.process (output, b * block, block);

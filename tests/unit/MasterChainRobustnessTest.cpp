@@ -19,7 +19,6 @@ TEST (MasterChainRobustness, NoNaNInfOrDenormalAtAnyRateOrBlockSize)
 
             ThreeBandCrossover crossover;
             EqParamStore store;
-            store.buildEqIds();
             for (int pos = 0; pos < EqParamStore::onPos; ++pos)
                 store.setEqParam (pos, 1.0f);     // highest frequencies, +16 dB
             store.setEqParam (EqParamStore::onPos, 1.0f);
