@@ -23,6 +23,12 @@ QvkorvelAudioProcessor::QvkorvelAudioProcessor()
                                                      levelMeters[6], levelMeters[7],
                                                      waveformView, ModSignalValues.data());
 
+    // The parameters come last, so that each default reaches a module that exists.
+    treeBuilt = false;
+    valueTreeState = std::make_unique<juce::AudioProcessorValueTreeState> (*this, &undoManager);
+    buildParameterTree();
+    treeBuilt = true;
+
     startTimer (outputMeterTimer, outputMeterPollMs);
     startTimer (startupWindowTimer, 2000);
 }
@@ -85,6 +91,18 @@ juce::AudioProcessorEditor* QvkorvelAudioProcessor::createEditor()
                                              levelMeters[0], levelMeters[1], levelMeters[2], levelMeters[3],
                                              levelMeters[4], levelMeters[5], levelMeters[6], levelMeters[7],
                                              waveformView, fxOrders, ModSignalValues, loadingValue, refreshValue);
+}
+
+//==============================================================================
+void QvkorvelAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    if (parameterID == "master_bandctrl_byp")
+    {
+        globalBypass = newValue > 0.0f;
+        return;
+    }
+
+    engine->setParameterById (parameterID, newValue);
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include "core/ParamBase.h"
 #include "engine/BlockHandOff.h"
 #include "engine/MainEngine.h"
 #include "gui/toolkit/QvMeter.h"
@@ -10,7 +11,7 @@
 #include <atomic>
 
 class QvkorvelAudioProcessor : public juce::AudioProcessor,
-                               public juce::MultiTimer
+                               public QvParamBase
 {
 public:
     QvkorvelAudioProcessor();
@@ -43,6 +44,10 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     void timerCallback (int timerID) override;
+
+    // Listener of all 613 parameters: every change, from the editor, the host
+    // or the store, arrives here and is routed by its ID.
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     // The latency test of the block entry without its countdown.
     void updateReportedLatency();

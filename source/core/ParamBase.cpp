@@ -1,0 +1,61 @@
+#include "core/ParamBase.h"
+#include "core/ParameterLayout.h"
+
+void QvParamBase::fxOrderChanged (int, const FxOrder&)
+{
+}
+
+void QvParamBase::timerCallback (int)
+{
+}
+
+void QvParamBase::buildParameterTree()
+{
+    jassert (valueTreeState != nullptr);
+
+    if (valueTreeState == nullptr)
+        return;
+
+    auto& state = *valueTreeState;
+    const auto numParameters = QvParamLayout::numParameters;
+
+    parameterIds.clear();
+    parameterIds.ensureStorageAllocated (numParameters);
+
+    for (int i = 0; i < numParameters; ++i)
+    {
+        const auto id = parameterTable.getId (i);
+        const auto name = parameterTable.getName (i);
+        const auto defaultValue = parameterTable.getDefaultValue (i);
+
+        auto attributes = juce::AudioProcessorValueTreeStateParameterAttributes()
+                              .withLabel (name)
+                              .withStringFromValueFunction ([toText = parameterTable.getValueToTextFunction (i)] (float value, int)
+                                                            { return toText (value); })
+                              .withMeta (parameterTable.isMetaParameter (i))
+                              .withAutomatable (true)
+                              .withInverted (false)
+                              .withDiscrete (false)
+                              .withBoolean (false)
+                              .withCategory (juce::AudioProcessorParameter::genericParameter);
+
+        // A second parameter with an ID already present would be discarded here.
+        state.createAndAddParameter (std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
+            juce::ParameterID { id, 1 }, name, parameterTable.getRange (i), defaultValue, std::move (attributes)));
+
+        state.removeParameterListener (id, this);
+        state.addParameterListener (id, this);
+
+        parameterIds.add (id);
+        parameterChanged (id, defaultValue);
+    }
+
+    state.state = juce::ValueTree ("QVKORVEL");
+
+    juce::ValueTree uiState (QvUiState::treeType);
+
+    for (const auto& [defaultText, key] : uiStateDefaults)
+        uiState.setProperty (key, defaultText, nullptr);
+
+    state.state.appendChild (uiState, nullptr);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include <array>
+#include <utility>
+
+// Editor settings that travel with a preset and the host's project: ten text
+// properties of the "uistate" child of the parameter state tree. Lists are
+// stored '_'-joined.
+namespace QvUiState
+{
+    inline constexpr const char* treeType = "uistate";
+    inline constexpr int numProperties = 10;
+    inline constexpr int numLockFlags = 4;     // low, mid, high, master
+    inline constexpr int numHideFlags = 5;     // one per FX slot of a band page
+
+    // (default text, key), in the order the state element writes them.
+    using DefaultList = std::array<std::pair<juce::String, juce::String>, numProperties>;
+    DefaultList makeDefaults();
+
+    // "fxOrder1".."fxOrder3", "fxHideStates1".., "bandViewPos1".. for band 0-2.
+    juce::String fxOrderKey (int band);
+    juce::String fxHideStatesKey (int band);
+    juce::String bandViewPosKey (int band);
+    inline constexpr const char* lockStatesKey = "lockStates";
+
+    // Rebuilds a '_'-joined flag list with token `index` replaced by "1" or "0".
+    // Other tokens are copied as they are; an index beyond the tokens leaves
+    // the text unchanged.
+    juce::String withFlagToken (const juce::String& text, int index, bool flag);
+}

@@ -1,0 +1,105 @@
+#include "core/ValueTreeHandler.h"
+#include "core/UiState.h"
+
+#include <cmath>
+
+void QvValueTreeHandler::setParameterValue (int index, float plainValue)
+{
+    if (valueTreeState == nullptr || ! juce::isPositiveAndBelow (index, parameterIds.size()))
+        return;
+
+    auto* parameter = valueTreeState->getParameter (parameterIds[index]);
+
+    if (parameter == nullptr)
+        return;
+
+    if (std::isnan (plainValue))
+        plainValue = parameterTable.getDefaultValue (index);
+
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+}
+
+void QvValueTreeHandler::pushAllParameterValues()
+{
+    const juce::ScopedLock lock (storeLock);
+
+    for (int i = 0; i < parameterIds.size(); ++i)
+        setParameterValue (i, parameterTable.getDefaultValue (i));
+}
+
+void QvValueTreeHandler::undo()
+{
+    if (undoManager.canUndo())
+        undoManager.undo();
+}
+
+void QvValueTreeHandler::redo()
+{
+    if (undoManager.canRedo())
+        undoManager.redo();
+}
+
+//==============================================================================
+juce::ValueTree QvValueTreeHandler::getUiStateTree() const
+{
+    if (valueTreeState == nullptr)
+        return {};
+
+    return valueTreeState->state.getChildWithName (QvUiState::treeType);
+}
+
+juce::String QvValueTreeHandler::getUiStateText (const juce::String& key) const
+{
+    return getUiStateTree().getProperty (key).toString();
+}
+
+void QvValueTreeHandler::setUiStateText (const juce::String& key, const juce::String& text)
+{
+    auto tree = getUiStateTree();
+
+    // Not undoable: the UI state follows the editor, not the user's edits.
+    if (tree.isValid())
+        tree.setProperty (key, text, nullptr);
+}
+
+juce::String QvValueTreeHandler::getFxOrder (int band) const
+{
+    return getUiStateText (QvUiState::fxOrderKey (band));
+}
+
+juce::String QvValueTreeHandler::getFxHideStates (int band) const
+{
+    return getUiStateText (QvUiState::fxHideStatesKey (band));
+}
+
+float QvValueTreeHandler::getBandViewPos (int band) const
+{
+    return getUiStateText (QvUiState::bandViewPosKey (band)).getFloatValue();
+}
+
+juce::String QvValueTreeHandler::getLockStates() const
+{
+    return getUiStateText (QvUiState::lockStatesKey);
+}
+
+void QvValueTreeHandler::setFxHideState (int band, int slot, bool hidden)
+{
+    const auto key = QvUiState::fxHideStatesKey (band);
+    const auto text = getUiStateText (key);
+
+    if (text.isNotEmpty())
+        setUiStateText (key, QvUiState::withFlagToken (text, slot, hidden));
+}
+
+void QvValueTreeHandler::setBandViewPos (int band, double position)
+{
+    setUiStateText (QvUiState::bandViewPosKey (band), juce::String (position));
+}
+
+void QvValueTreeHandler::setLockState (int lockIndex, bool locked)
+{
+    const auto text = getLockStates();
+
+    if (text.isNotEmpty())
+        setUiStateText (QvUiState::lockStatesKey, QvUiState::withFlagToken (text, lockIndex, locked));
+}

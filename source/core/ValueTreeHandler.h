@@ -1,0 +1,62 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include "core/ParameterTable.h"
+
+// The parameter store: the value-tree state with the 613 host parameters, the
+// index-to-ID list, undo and redo, and the accessors of the UI-state texts.
+// Called on the message thread; host automation does not pass through here.
+class QvValueTreeHandler
+{
+public:
+    QvValueTreeHandler() = default;
+    virtual ~QvValueTreeHandler() = default;
+
+    virtual juce::AudioProcessorValueTreeState* getValueTreeState() = 0;
+
+    // Sets parameter `index` (0-612) to a plain value with host notification;
+    // the processor's listener runs before this returns. Values outside the
+    // range land on its nearest end; NaN, which has no nearest end, is taken
+    // as the parameter's default so that it never reaches a module.
+    void setParameterValue (int index, float plainValue);
+
+    // Sets every parameter to its default, in index order, under the store lock.
+    void pushAllParameterValues();
+
+    void undo();
+    void redo();
+
+    //==============================================================================
+    // UI state. Band indexes are 0 low, 1 mid, 2 high. A missing property reads
+    // as empty text; setters do nothing before the tree is built.
+    juce::String getFxOrder (int band) const;
+    juce::String getFxHideStates (int band) const;
+    float getBandViewPos (int band) const;
+    juce::String getLockStates() const;
+
+    void setFxHideState (int band, int slot, bool hidden);
+    void setBandViewPos (int band, double position);
+    void setLockState (int lockIndex, bool locked);
+
+    //==============================================================================
+    juce::UndoManager& getUndoManager() noexcept                    { return undoManager; }
+    const ParameterTable& getParameterTable() const noexcept        { return parameterTable; }
+    const juce::StringArray& getParameterIds() const noexcept       { return parameterIds; }
+    juce::CriticalSection& getStoreLock() noexcept                  { return storeLock; }
+    bool isTreeBuilt() const noexcept                               { return treeBuilt; }
+
+protected:
+    juce::ValueTree getUiStateTree() const;
+    juce::String getUiStateText (const juce::String& key) const;
+    void setUiStateText (const juce::String& key, const juce::String& text);
+
+    std::unique_ptr<juce::AudioProcessorValueTreeState> valueTreeState;
+    juce::UndoManager undoManager;
+    ParameterTable parameterTable;
+    bool treeBuilt = false;
+    juce::StringArray parameterIds;
+    juce::CriticalSection storeLock;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (QvValueTreeHandler)
+};
