@@ -1,13 +1,9 @@
 #include "engine/modulation/EnvEngine.h"
 
+#include "core/ExpSkew.h"
+
 namespace
 {
-// (20^x - 1) / 19 with the framework's fast exponential.
-float expSkew20 (float x) noexcept
-{
-    static const float log20 = std::log (20.0f);
-    return (juce::dsp::FastMathApproximations::exp (x * log20) - 1.0f) / 19.0f;
-}
 
 constexpr float preSmootherCoefficient = 0.01980198f;
 constexpr float denormalFloor = 1.0e-8f;
