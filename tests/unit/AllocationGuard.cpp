@@ -1,0 +1,57 @@
+#include "common/AllocationGuard.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+// The test binary interposes glibc's allocation entry points, so every heap
+// allocation (operator new, juce::HeapBlock, std::vector ...) on a thread that
+// holds a guard is counted, whichever API made it.
+extern "C"
+{
+    void* __libc_malloc (size_t);
+    void* __libc_calloc (size_t, size_t);
+    void* __libc_realloc (void*, size_t);
+    void* __libc_memalign (size_t, size_t);
+}
+
+namespace
+{
+    thread_local bool counting = false;
+    thread_local std::size_t allocations = 0;
+
+    inline void note() noexcept
+    {
+        if (counting)
+            ++allocations;
+    }
+}
+
+extern "C"
+{
+    void* malloc (size_t size)                   { note(); return __libc_malloc (size); }
+    void* calloc (size_t n, size_t size)         { note(); return __libc_calloc (n, size); }
+    void* realloc (void* p, size_t size)         { note(); return __libc_realloc (p, size); }
+    void* aligned_alloc (size_t a, size_t size)  { note(); return __libc_memalign (a, size); }
+    void* memalign (size_t a, size_t size)       { note(); return __libc_memalign (a, size); }
+
+    int posix_memalign (void** out, size_t a, size_t size)
+    {
+        note();
+
+        if (auto* p = __libc_memalign (a, size))
+        {
+            *out = p;
+            return 0;
+        }
+
+        return ENOMEM;
+    }
+}
+
+namespace allocation
+{
+    Guard::Guard() : startCount (allocations), wasCounting (counting) { counting = true; }
+    Guard::~Guard() { counting = wasCounting; }
+    std::size_t Guard::count() const { return allocations - startCount; }
+}

@@ -1,0 +1,80 @@
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+
+#include "core/PluginProcessor.h"
+#include "gui/toolkit/QvMeter.h"
+#include "common/MessageLoop.h"
+
+namespace
+{
+    // Pushes a block and lets the meter digest it, as its meter thread would.
+    void feed (QvMeter& meter, const std::vector<float>& samples)
+    {
+        meter.pushMonoSamples (samples.data(), (int) samples.size());
+        meter.useTimeSlice();
+    }
+}
+
+TEST (Meter, ReadsTheSignedPeakPerWindowAndIgnoresNonFinite)
+{
+    struct Case { float value; int count; float expectedLevel; };
+    const Case cases[] = {
+        { 0.5f, 256, 0.5f },
+        { -0.9f, 512, 0.0f },                                             // negative samples never raise it
+        { std::numeric_limits<float>::quiet_NaN(), 512, 0.0f },
+        { std::numeric_limits<float>::infinity(), 512, 0.0f },
+        { 0.25f, 128, 0.0f },                                             // window not closed yet
+    };
+
+    for (const auto& c : cases)
+    {
+        QvMeter meter;
+        feed (meter, std::vector<float> ((size_t) c.count, c.value));
+        EXPECT_FLOAT_EQ (meter.getLevel(), c.expectedLevel) << c.value << " x " << c.count;
+    }
+}
+
+TEST (Meter, LongPushKeepsFirst512Samples)
+{
+    QvMeter meter;
+    std::vector<float> samples (1024, 0.0f);
+    samples[700] = 0.9f;   // beyond the capacity: dropped
+    samples[10] = 0.3f;
+    feed (meter, samples);
+    EXPECT_FLOAT_EQ (meter.getLevel(), 0.3f);
+}
+
+TEST (Meter, LitSegmentsFollowTheLevel)
+{
+    struct Case { float level; int lit; };
+    const Case cases[] = { { 1.0f, 14 }, { 2.0f, 16 }, { 4.0f, 18 }, { 0.0f, 0 }, { 0.001f, 0 } };
+
+    for (const auto& c : cases)
+    {
+        QvMeter meter;
+        feed (meter, std::vector<float> (256, c.level));
+        meter.timerCallback();
+        EXPECT_EQ (meter.getLitCount(), c.lit) << c.level;
+    }
+}
+
+TEST (Meter, ProcessorHandsOutputBlocksToTheOutputMeters)
+{
+    QvkorvelAudioProcessor processor;
+    processor.setPlayConfigDetails (3, 2, 48000.0, 256);
+    processor.prepareToPlay (48000.0, 256);
+
+    juce::AudioBuffer<float> buffer (3, 256);
+    buffer.clear();
+    juce::FloatVectorOperations::fill (buffer.getWritePointer (0), 0.5f, 256);
+    juce::FloatVectorOperations::fill (buffer.getWritePointer (1), 0.25f, 256);
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+
+    testhelpers::runMessageLoopFor (60);
+    processor.levelMeters[0].useTimeSlice();
+    processor.levelMeters[1].useTimeSlice();
+
+    EXPECT_FLOAT_EQ (processor.levelMeters[0].getLevel(), 0.49f);
+    EXPECT_FLOAT_EQ (processor.levelMeters[1].getLevel(), 0.245f);
+}

@@ -1,0 +1,50 @@
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+
+#include "core/PluginProcessor.h"
+#include "common/AllocationGuard.h"
+#include "common/AudioTestHelpers.h"
+
+// The whole processor, at several rates and block sizes, never allocates while
+// processing once it is prepared.
+TEST (RealtimeSafety, ProcessBlockNeverAllocates)
+{
+    QvkorvelAudioProcessor processor;
+
+    for (double rate : { 22050.0, 48000.0, 192000.0 })
+    {
+        processor.setPlayConfigDetails (3, 2, rate, 4096);
+        processor.prepareToPlay (rate, 4096);
+
+        juce::MidiBuffer midi;
+
+        for (int n : { 1, 31, 512, 4096, 5000 })
+        {
+            juce::AudioBuffer<float> buffer (3, n);
+            testhelpers::fillNoise (buffer, 0.7f);
+
+            allocation::Guard guard;
+
+            for (int repeat = 0; repeat < 4; ++repeat)
+                processor.processBlock (buffer, midi);
+
+            EXPECT_EQ (guard.count(), 0u) << rate << " Hz, " << n << " samples";
+            EXPECT_TRUE (testhelpers::allFinite (buffer));
+        }
+    }
+}
+
+TEST (RealtimeSafety, GuardSeesAnAllocation)
+{
+    allocation::Guard guard;
+    juce::AudioBuffer<float> buffer (1, juce::Random::getSystemRandom().nextInt (10) + 1);
+    buffer.clear();
+    volatile float sample = buffer.getSample (0, 0);
+    juce::ignoreUnused (sample);
+    const auto afterHeapBlock = guard.count();
+    juce::String text ("allocates ");
+    text << juce::Random::getSystemRandom().nextInt (1000);
+
+    EXPECT_EQ (afterHeapBlock, 1u);
+    EXPECT_GE (guard.count(), 2u);
+}
