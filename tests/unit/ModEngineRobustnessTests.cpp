@@ -1,6 +1,7 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
+#include "common/AllocationGuard.h"
 #include "common/AudioTestHelpers.h"
 #include "engine/modulation/EnvEngine.h"
 #include "engine/modulation/LfoEngine.h"
@@ -112,7 +113,7 @@ void expectValidSignals (const juce::dsp::AudioBlock<float>& view, int n, const 
 }
 } // namespace
 
-TEST (ModEngineRobustness, EverySampleRateAndBlockSizeGivesFiniteInRangeSignals)
+TEST (ModEngineRobustness, EverySampleRateAndBlockSizeGivesFiniteInRangeSignalsWithoutAllocating)
 {
     const double sampleRates[] = { 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 };
     const int blockSizes[] = { 1, 3, 64, 441, 4096 };
@@ -139,7 +140,12 @@ TEST (ModEngineRobustness, EverySampleRateAndBlockSizeGivesFiniteInRangeSignals)
                 testhelpers::fillNoise (side, loud ? 1.0f : 0.0f, b + 7);
                 setMacroParam (rig.macroStore, "macro" + juce::String (1 + b % 4), (float) (b % 3) * 0.5f);
 
-                rig.process (juce::dsp::AudioBlock<float> (main), juce::dsp::AudioBlock<float> (side), view, ppq, blockSize);
+                {
+                    allocation::Guard guard;
+                    rig.process (juce::dsp::AudioBlock<float> (main), juce::dsp::AudioBlock<float> (side), view, ppq, blockSize);
+                    ASSERT_EQ (guard.count(), 0u) << rate << " Hz, block " << blockSize;
+                }
+
                 ppq += (float) (blockSize / rate * 137.0 / 60.0);
 
                 expectValidSignals (view, blockSize, std::to_string (rate) + " Hz, block " + std::to_string (blockSize));
@@ -165,7 +171,11 @@ TEST (ModEngineRobustness, BlocksLongerThanPreparedStayInBounds)
     for (int b = 0; b < 8; ++b)
     {
         setMacroParam (rig.macroStore, "macro1", (float) (b % 2));
-        rig.process (juce::dsp::AudioBlock<float> (main), juce::dsp::AudioBlock<float> (side), bigSignals.getView(), (float) b, 4096);
+        {
+            allocation::Guard guard;
+            rig.process (juce::dsp::AudioBlock<float> (main), juce::dsp::AudioBlock<float> (side), bigSignals.getView(), (float) b, 4096);
+            ASSERT_EQ (guard.count(), 0u);
+        }
         expectValidSignals (bigSignals.getView(), 4096, "long block " + std::to_string (b));
     }
 
