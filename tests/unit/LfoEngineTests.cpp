@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/modulation/LfoEngine.h"
+#include "engine/modulation/LfoShapes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -93,6 +94,28 @@ TEST (LfoEngine, SyncedRateFollowsTheTempo)
         lfo.prepare();
         lfo.block (64);
         EXPECT_NEAR (lfo.engine.mainPhasor.rate.getTargetValue(), c.hz, c.hz * 1.0e-3f) << c.bpm << " bpm, rate " << c.value;
+    }
+}
+
+TEST (LfoEngine, TableWavesFollowTheirShapes)
+{
+    // Waves "Sin", "Tri", "ExpLog", "Up", "UpC1", "UpDown", "RectUp" and their catalogue shapes.
+    const int shapes[] = { 0, 2, 5, 6, 7, 12, 15 };
+
+    for (int wave = 0; wave < 7; ++wave)
+    {
+        // Table points read back exactly; the start phase puts the first sample on one.
+        for (const int point : { 0, 20, 45, 63, 64, 90, 126 })
+        {
+            const float phase = (float) point / 127.0f;
+            Lfo lfo;
+            lfo.set ("_wave", (float) wave);
+            lfo.set ("_rate", 0.0f);
+            lfo.set ("_ph", phase);
+            lfo.prepare();
+
+            EXPECT_NEAR (lfo.block (1)[0], makeLfoShapeFunction (shapes[wave]) (phase), 1.0e-4f) << "wave " << wave << " at " << phase;
+        }
     }
 }
 
