@@ -11,8 +11,8 @@ namespace
 // One follower with the parameter defaults the processor pushes at construction.
 struct Follower
 {
-    explicit Follower (double rate = 48000.0, int blockSize = 480)
-        : engine (&store, 0), sampleRate (rate), blockSize (blockSize), out (1, blockSize)
+    explicit Follower (double rate = 48000.0, int maxBlock = 480)
+        : engine (&store, 0), sampleRate (rate), blockSize (maxBlock), out (1, maxBlock)
     {
         buildEnvUnitIds (store, 0);
         for (const auto& [suffix, value] : { std::pair<const char*, float> { "_hp", 0.0f }, { "_lp", 1.0f },
@@ -27,16 +27,20 @@ struct Follower
     void prepare() { engine.prepare ({ sampleRate, (juce::uint32) blockSize, 2 }); }
 
     // Follows the whole input in blocks and returns the output.
-    std::vector<float> follow (const juce::AudioBuffer<float>& main, const juce::dsp::AudioBlock<float>& sidechain = {})
+    std::vector<float> follow (juce::AudioBuffer<float>&& main, const juce::dsp::AudioBlock<float>& sidechain = {})
+    {
+        return follow (main, sidechain);
+    }
+
+    std::vector<float> follow (juce::AudioBuffer<float>& main, const juce::dsp::AudioBlock<float>& sidechain = {})
     {
         std::vector<float> result;
         juce::dsp::AudioBlock<float> outView (out);
-        const juce::dsp::AudioBlock<const float> mainConst (main);
+        juce::dsp::AudioBlock<float> mainView (main);
 
         for (int start = 0; start < main.getNumSamples(); start += blockSize)
         {
             const int n = juce::jmin (blockSize, main.getNumSamples() - start);
-            juce::dsp::AudioBlock<float> mainView (const_cast<juce::AudioBuffer<float>&> (main));
             auto mainPart = mainView.getSubBlock ((size_t) start, (size_t) n);
             auto sidePart = sidechain.getNumChannels() > 0 ? sidechain.getSubBlock ((size_t) start, (size_t) n) : sidechain;
             engine.processModulation (outView, mainPart, sidePart, 0.0f, true, n);

@@ -228,9 +228,13 @@ TEST (LfoEngine, SampleAndHoldDrawsOnTheFirstBlockAndHoldsPerCycle)
     for (size_t i = 0; i < wrapped.size(); ++i)
     {
         if (i < 99)
+        {
             ASSERT_EQ (wrapped[i], drawn) << i;
+        }
         else if (i > 101)
+        {
             ASSERT_EQ (wrapped[i], lfo.engine.heldValue) << i;
+        }
     }
 
     EXPECT_NE (lfo.engine.heldValue, drawn);

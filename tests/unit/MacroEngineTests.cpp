@@ -9,11 +9,11 @@ namespace
 {
 struct Macros
 {
-    explicit Macros (double sampleRate = 48000.0, int blockSize = 100)
-        : engine (&store), out (4, blockSize), blockSize (blockSize)
+    explicit Macros (double sampleRate = 48000.0, int maxBlock = 100)
+        : engine (&store), out (4, maxBlock), blockSize (maxBlock)
     {
         buildMacroIds (store);
-        engine.prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
+        engine.prepare ({ sampleRate, (juce::uint32) maxBlock, 2 });
     }
 
     // Renders numBlocks blocks and returns one macro's channel.

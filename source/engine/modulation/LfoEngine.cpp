@@ -34,10 +34,10 @@ void QvMod2_LfoEngine::prepare (const juce::dsp::ProcessSpec& spec)
 {
     processSpec = spec;
 
-    const int blockSize = juce::jmax ((int) spec.maximumBlockSize, 1);
-    phaseBlock.setSize (1, blockSize);
-    jitterBlock.setSize (1, blockSize);
-    jitterPhaseBlock.setSize (1, blockSize);
+    const int capacity = juce::jmax ((int) spec.maximumBlockSize, 1);
+    phaseBlock.setSize (1, capacity);
+    jitterBlock.setSize (1, capacity);
+    jitterPhaseBlock.setSize (1, capacity);
     phaseBlock.clear();
     jitterPhaseBlock.clear();
 
