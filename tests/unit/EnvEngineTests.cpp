@@ -242,7 +242,7 @@ TEST (EnvEngine, DelayShiftsTheEnvelopeAndReachesItsLengthInFourBlocks)
     delayed.prepare();
 
     // Four blocks of silence let the delay glide to its length.
-    const auto lead = silence (2, 4.0 * blockSize / rate, rate);
+    auto lead = silence (2, 4.0 * blockSize / rate, rate);
     plain.follow (lead);
     delayed.follow (lead);
 
