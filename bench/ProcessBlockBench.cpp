@@ -8,7 +8,7 @@ static void BM_ProcessBlock512Stereo48k (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     QvkorvelAudioProcessor processor;
-    processor.setPlayConfigDetails (3, 2, 48000.0, 512);
+    processor.setRateAndBufferSizeDetails (48000.0, 512);
     processor.prepareToPlay (48000.0, 512);
 
     juce::AudioBuffer<float> buffer (3, 512);

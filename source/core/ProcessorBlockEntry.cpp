@@ -52,12 +52,10 @@ void QvkorvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         return;
     }
 
-    // A host block longer than announced is worked through in prepared-size pieces.
+    // A host block longer than announced is worked through in prepared-size pieces;
+    // an empty block has no samples to touch.
     for (int start = 0; start < buffer.getNumSamples(); start += maxBlock)
         processSubBlock (buffer, start, juce::jmin (maxBlock, buffer.getNumSamples() - start));
-
-    if (buffer.getNumSamples() == 0)
-        processSubBlock (buffer, 0, 0);
 }
 
 void QvkorvelAudioProcessor::processSubBlock (juce::AudioBuffer<float>& buffer, int startSample, int numSamples)

@@ -16,7 +16,7 @@ namespace
 
         void SetUp() override
         {
-            processor.setPlayConfigDetails (3, 2, sampleRate, blockSize);
+            processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
             processor.prepareToPlay (sampleRate, blockSize);
         }
 
@@ -180,4 +180,27 @@ TEST (ProcessorPrepare, SmallerBlockKeepsSpecAndBelowTenStillPreparesTen)
     processor.prepareToPlay (96000.0, 64);
     EXPECT_EQ (processor.getPreparedSpec().sampleRate, 96000.0);
     EXPECT_EQ (processor.getPreparedSpec().maximumBlockSize, 512u);
+}
+
+TEST_F (BlockEntryTest, GlobalBypassGivesTheInputBitForBitButStillClips)
+{
+    auto* bypass = processor.getValueTreeState()->getParameter ("master_bandctrl_byp");
+    ASSERT_NE (bypass, nullptr);
+    bypass->setValueNotifyingHost (1.0f);
+
+    juce::AudioBuffer<float> input (3, blockSize);
+    testhelpers::fillNoise (input, 0.9f, 7);
+    input.setSample (0, 5, 100.0f);
+    const auto out = run (input);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < blockSize; ++i)
+            if (! (ch == 0 && i == 5))
+                ASSERT_EQ (out.getSample (ch, i), input.getSample (ch, i)) << ch << ", " << i;
+
+    EXPECT_EQ (out.getSample (0, 5), 30.0f);
+
+    bypass->setValueNotifyingHost (0.0f);
+    const auto processed = run (input);
+    EXPECT_FLOAT_EQ (processed.getSample (1, 9), input.getSample (1, 9) * 0.98f);
 }

@@ -13,7 +13,7 @@
 TEST (Editor, OpensAtDesignSizeWhileAudioRuns)
 {
     QvkorvelAudioProcessor processor;
-    processor.setPlayConfigDetails (3, 2, 48000.0, 256);
+    processor.setRateAndBufferSizeDetails (48000.0, 256);
     processor.prepareToPlay (48000.0, 256);
 
     std::atomic<bool> running { true };

@@ -61,7 +61,7 @@ TEST (Meter, LitSegmentsFollowTheLevel)
 TEST (Meter, ProcessorHandsOutputBlocksToTheOutputMeters)
 {
     QvkorvelAudioProcessor processor;
-    processor.setPlayConfigDetails (3, 2, 48000.0, 256);
+    processor.setRateAndBufferSizeDetails (48000.0, 256);
     processor.prepareToPlay (48000.0, 256);
 
     juce::AudioBuffer<float> buffer (3, 256);

@@ -13,7 +13,7 @@ TEST (RealtimeSafety, ProcessBlockNeverAllocates)
 
     for (double rate : { 22050.0, 48000.0, 192000.0 })
     {
-        processor.setPlayConfigDetails (3, 2, rate, 4096);
+        processor.setRateAndBufferSizeDetails (rate, 4096);
         processor.prepareToPlay (rate, 4096);
 
         juce::MidiBuffer midi;

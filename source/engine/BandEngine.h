@@ -1,0 +1,84 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include "engine/BandCtrlParamIds.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+class QvKORVEL_FxUnitEng;
+class QvKORVEL_MainEngine;
+class ModSlotTable;
+
+// One band (low, mid or high): input gain, five FX units in the user's order,
+// mid/side width, pan, output gain and a mute fade. Bypass passes the band's
+// input through (the units keep running) and still obeys the mute.
+class QvKORVEL_BandEngine : public juce::dsp::ProcessorBase
+{
+public:
+    static constexpr int numUnits = 5;
+    using UnitOrder = std::array<int, numUnits>;
+
+    QvKORVEL_BandEngine (int bandIndex, const std::array<ModSlotTable*, numUnits>& slotTables,
+                         QvKORVEL_MainEngine* mainEngine);
+    ~QvKORVEL_BandEngine() override;
+
+    void prepare (const juce::dsp::ProcessSpec& newSpec) override;
+    void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
+    void reset() override;
+
+    // Any thread: atomic stores only. Every ID is also offered to the five units.
+    void setBandParameter (const juce::String& id, float value);
+    void setMute (bool shouldBeMuted) noexcept;
+
+    // Any thread. Taken over by the audio thread at the start of a block; an
+    // order that is not a permutation of 0..4 is ignored there.
+    void setPendingOrder (const UnitOrder& order);
+
+    void setTempo (float bpm);
+    void setModSourceBlock (const juce::dsp::AudioBlock<float>& modSignalView);
+
+    // The order the units process in (audio thread's copy).
+    UnitOrder getUnitOrder() const noexcept { return unitOrder; }
+    QvKORVEL_FxUnitEng& getUnit (int index) const noexcept { return *units[(size_t) index]; }
+    const juce::CriticalSection& getOrderLock() const noexcept { return orderLock; }
+
+    static constexpr double gainRampSeconds = 0.0015;
+    static constexpr double muteFadeSeconds = 0.002;
+    static constexpr double widthRampSeconds = 0.001;
+
+private:
+    void updateBandTargets() noexcept;
+    void takePendingOrder() noexcept;
+    void processPiece (const juce::dsp::AudioBlock<float>& block, bool isBypassed) noexcept;
+    void applyWidth (const juce::dsp::AudioBlock<float>& block) noexcept;
+    void snapWidthRamps() noexcept;
+
+    juce::SharedResourcePointer<BandCtrlParamIds> bandCtrlIdTable;
+    juce::dsp::ProcessSpec spec { 44100.0, 0, 2 };
+    int bandIndex;
+    juce::StringArray bandCtrlIds;
+
+    juce::LinearSmoothedValue<float> inGainRamp { 1.0f }, outGainRamp { 1.0f },
+                                     panLeftRamp { 1.0f }, panRightRamp { 1.0f }, muteFadeRamp { 1.0f };
+    std::atomic<float> inValue { 0.5f }, outValue { 0.5f }, widthValue { 0.5f }, panValue { 0.5f };
+    std::atomic<bool> muted { false };
+    std::atomic<bool> bypassed { false };
+    juce::AudioBuffer<float> dryBuffer;
+
+    std::array<std::unique_ptr<QvKORVEL_FxUnitEng>, numUnits> units;
+
+    float currentWidth = 1.0f;
+    bool widthActive = false;
+    juce::LinearSmoothedValue<float> sideGainRamp { 0.0f }, midGainRamp { 0.0f };
+    juce::AudioBuffer<float> workBlock;
+
+    UnitOrder unitOrder { 0, 1, 2, 3, 4 };
+    UnitOrder pendingUnitOrder { 0, 1, 2, 3, 4 };
+    std::atomic<bool> pendingOrderFlag { false };
+    juce::CriticalSection orderLock;
+    QvKORVEL_MainEngine* mainEngine;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QvKORVEL_BandEngine)
+};

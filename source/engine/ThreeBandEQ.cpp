@@ -1,0 +1,248 @@
+#include "engine/ThreeBandEQ.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr std::array<float, 3> stageQ { 0.71f, 0.73f, 0.71f };
+
+// Highest high-shelf frequency: just under Nyquist, 20 kHz at most.
+float highShelfTop (double sampleRate) noexcept
+{
+    return (float) juce::jmin (0.499 * sampleRate, 20000.0);
+}
+
+float clampNormalised (float value) noexcept
+{
+    return std::isfinite (value) ? juce::jlimit (0.0f, 1.0f, value) : 0.5f;
+}
+}
+
+Qv3BandEQ::Qv3BandEQ (EqParamStore* store)
+    : eqParams (store)
+{
+    jassert (eqParams != nullptr);
+    onOffRamp.setCurrentAndTargetValue (1.0f);
+    setInitialCoefficients();
+}
+
+Qv3BandEQ::~Qv3BandEQ() = default;
+
+void Qv3BandEQ::setInitialCoefficients()
+{
+    for (int s = 0; s < numStages; ++s)
+    {
+        stageCoefficients[(size_t) s] = new Coefficients (1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f);
+
+        for (auto& filter : filters[(size_t) s])
+            filter = Filter (stageCoefficients[(size_t) s]);
+
+        auto& c = controls[(size_t) s];
+        c.gain.reset ((int) std::floor (spec.sampleRate * controlRampSeconds));
+        c.freq.reset ((int) std::floor (spec.sampleRate * controlRampSeconds));
+        c.gain.setCurrentAndTargetValue (0.5f);
+        c.freq.setCurrentAndTargetValue (0.5f);
+        setStageCoefficients (s, 0.5f, 0.5f);
+    }
+}
+
+float Qv3BandEQ::frequencyFromNormalised (FreqRange range, float value, double sampleRate) noexcept
+{
+    const float lnLow = std::log (range.low);
+    const float hz = std::exp (lnLow + (std::log (range.high) - lnLow) * value);
+    return juce::jlimit (20.0f, (float) (0.499 * sampleRate), hz);
+}
+
+float Qv3BandEQ::gainFactorFromNormalised (float value) noexcept
+{
+    return juce::Decibels::decibelsToGain (value * 32.0f - 16.0f, -100.0f);
+}
+
+void Qv3BandEQ::setStageCoefficients (int stage, float freqValue, float gainValue) noexcept
+{
+    using Array = juce::dsp::IIR::ArrayCoefficients<float>;
+    const double fs = spec.sampleRate;
+    const float hz = frequencyFromNormalised (ranges[(size_t) stage], freqValue, fs);
+    const float gain = gainFactorFromNormalised (gainValue);
+    const float q = stageQ[(size_t) stage];
+    auto& coefficients = *stageCoefficients[(size_t) stage];
+
+    // Assigning an array reuses the coefficients' storage: no allocation here.
+    switch (stage)
+    {
+        case lowShelf:  coefficients = Array::makeLowShelf (fs, hz, q, gain);   break;
+        case peak:      coefficients = Array::makePeakFilter (fs, hz, q, gain); break;
+        case highShelf: coefficients = Array::makeHighShelf (fs, hz, q, gain);  break;
+        default: break;
+    }
+}
+
+void Qv3BandEQ::readStore (int stage, float& freqValue, float& gainValue) const noexcept
+{
+    switch (stage)
+    {
+        case lowShelf:  freqValue = eqParams->lowFreq.load();  gainValue = eqParams->lowGain.load();  break;
+        case peak:      freqValue = eqParams->midFreq.load();  gainValue = eqParams->midGain.load();  break;
+        case highShelf: freqValue = eqParams->highFreq.load(); gainValue = eqParams->highGain.load(); break;
+        default: break;
+    }
+
+    freqValue = clampNormalised (freqValue);
+    gainValue = clampNormalised (gainValue);
+}
+
+void Qv3BandEQ::prepare (const juce::dsp::ProcessSpec& newSpec)
+{
+    spec = newSpec;
+    jassert (spec.numChannels <= maxChannels);
+    numChannels = juce::jmin ((size_t) spec.numChannels, maxChannels);
+    ranges[highShelf].high = highShelfTop (spec.sampleRate);
+
+    const int controlSteps = (int) std::floor (spec.sampleRate * controlRampSeconds);
+
+    // Every control starts at its parameter's present value, so nothing
+    // glides (or bursts) in from a construction value after a load.
+    for (int s = 0; s < numStages; ++s)
+    {
+        float freqValue = 0.5f, gainValue = 0.5f;
+        readStore (s, freqValue, gainValue);
+
+        auto& c = controls[(size_t) s];
+        c.gain.reset (controlSteps);
+        c.freq.reset (controlSteps);
+        c.gain.setCurrentAndTargetValue (gainValue);
+        c.freq.setCurrentAndTargetValue (freqValue);
+
+        setStageCoefficients (s, freqValue, gainValue);
+    }
+
+    // Starts in the switch position of the parameter: bypassed when off.
+    const bool on = eqParams->on.load();
+    onOffRamp.reset ((int) std::floor (spec.sampleRate * onOffRampSeconds));
+    onOffRamp.setCurrentAndTargetValue (on ? 1.0f : 0.0f);
+    filtersWereOn = on;
+
+    dryBuffer.setSize ((int) spec.numChannels, (int) spec.maximumBlockSize, false, false, true);
+    dryBuffer.clear();
+
+    reset();
+}
+
+void Qv3BandEQ::reset()
+{
+    for (auto& stage : filters)
+        for (auto& filter : stage)
+            filter.reset();
+}
+
+void Qv3BandEQ::updateFilters() noexcept
+{
+    for (int s = 0; s < numStages; ++s)
+    {
+        float freqValue, gainValue;
+        readStore (s, freqValue, gainValue);
+
+        auto& c = controls[(size_t) s];
+        c.gain.setTargetValue (gainValue);
+        c.freq.setTargetValue (freqValue);
+
+        if (c.gain.isSmoothing() || c.freq.isSmoothing())
+        {
+            const float f = c.freq.getNextValue();
+            const float g = c.gain.getNextValue();
+            setStageCoefficients (s, f, g);
+        }
+    }
+
+    onOffRamp.setTargetValue (eqParams->on.load() ? 1.0f : 0.0f);
+}
+
+void Qv3BandEQ::runStages (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    // Sample by sample with the states snapped every sample: poles near zero
+    // would otherwise carry a state into the denormal range within one block.
+    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+    {
+        auto* samples = block.getChannelPointer (ch);
+
+        for (size_t i = 0; i < block.getNumSamples(); ++i)
+        {
+            float x = samples[i];
+
+            for (auto& stage : filters)
+            {
+                x = stage[ch].processSample (x);
+                stage[ch].snapToZero();
+            }
+
+            samples[i] = x;
+        }
+    }
+}
+
+void Qv3BandEQ::process (const juce::dsp::ProcessContextReplacing<float>& context)
+{
+    updateFilters();
+
+    if (context.isBypassed)
+        return;
+
+    // The filters exist for the prepared channels only.
+    const auto& fullBlock = context.getOutputBlock();
+    jassert (fullBlock.getNumChannels() <= numChannels);
+    const auto block = fullBlock.getSubsetChannelBlock (0, juce::jmin (fullBlock.getNumChannels(), numChannels));
+
+    if (! onOffRamp.isSmoothing())
+    {
+        if (onOffRamp.getTargetValue() == 0.0f)
+        {
+            // Off: the signal is untouched; the filters restart from silence next time.
+            if (filtersWereOn)
+            {
+                reset();
+                filtersWereOn = false;
+            }
+
+            return;
+        }
+
+        filtersWereOn = true;
+        runStages (block);
+        return;
+    }
+
+    filtersWereOn = true;
+    crossfadeRun (block);
+}
+
+void Qv3BandEQ::crossfadeRun (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    const auto channels = juce::jmin (block.getNumChannels(), (size_t) dryBuffer.getNumChannels());
+    const auto capacity = (size_t) dryBuffer.getNumSamples();
+    const auto numSamples = block.getNumSamples();
+
+    // In pieces of the dry buffer's length, should a block ever exceed it.
+    for (size_t start = 0; start < numSamples && capacity > 0; start += capacity)
+    {
+        const auto length = juce::jmin (capacity, numSamples - start);
+        auto piece = block.getSubBlock (start, length);
+
+        for (size_t ch = 0; ch < channels; ++ch)
+            juce::FloatVectorOperations::copy (dryBuffer.getWritePointer ((int) ch),
+                                               piece.getChannelPointer (ch), (int) length);
+
+        runStages (piece);
+
+        for (size_t i = 0; i < length; ++i)
+        {
+            const float wet = onOffRamp.getNextValue();
+
+            for (size_t ch = 0; ch < channels; ++ch)
+            {
+                auto* out = piece.getChannelPointer (ch);
+                const float dry = dryBuffer.getReadPointer ((int) ch)[i];
+                out[i] = dry + (out[i] - dry) * wet;
+            }
+        }
+    }
+}

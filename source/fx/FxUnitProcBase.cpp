@@ -1,0 +1,110 @@
+#include "fx/FxUnitProcBase.h"
+
+QvFxUnitProcBase::QvFxUnitProcBase() = default;
+
+QvFxUnitProcBase::~QvFxUnitProcBase() = default;
+
+void QvFxUnitProcBase::clearRingBuffer()
+{
+    ringBuffer.clear();
+}
+
+void QvFxUnitProcBase::setTempo (float bpm)
+{
+    tempoBpm = bpm;
+
+    if (FxNodeLfo != nullptr)
+    {
+        const float lfoBpm = juce::jmax (bpm, 10.0f);
+        FxNodeLfo->bpm = lfoBpm;
+        FxNodeLfo->samplesPerBeat = FxNodeLfo->sampleRate * 60.0f / lfoBpm;
+    }
+}
+
+bool QvFxUnitProcBase::prepareToneFilters (const juce::dsp::ProcessSpec& spec)
+{
+    hpToneFilter = std::make_unique<ToneFilter>();
+    lpToneFilter = std::make_unique<ToneFilter>();
+    prepareOnePole (*hpToneFilter, processSpec);
+    prepareOnePole (*lpToneFilter, spec);
+    return hpToneFilter != nullptr && lpToneFilter != nullptr;
+}
+
+bool QvFxUnitProcBase::prepareLfo (const juce::dsp::ProcessSpec& spec)
+{
+    FxNodeLfo = std::make_unique<Phasor>();
+    const float lfoBpm = juce::jmax (tempoBpm, 10.0f);
+    FxNodeLfo->bpm = lfoBpm;
+    FxNodeLfo->samplesPerBeat = FxNodeLfo->sampleRate * 60.0f / lfoBpm;
+    preparePhasor (*FxNodeLfo, processSpec);
+
+    lfoWork = juce::dsp::AudioBlock<float> (lfoWorkData, 2, (size_t) spec.maximumBlockSize);
+    lfoWork.clear();
+    return FxNodeLfo != nullptr && lfoWork.getNumSamples() > 0;
+}
+
+bool QvFxUnitProcBase::prepareFollower (const juce::dsp::ProcessSpec& spec, float riseSeconds, float fallSeconds)
+{
+    followerWork = juce::dsp::AudioBlock<float> (followerData, 2, (size_t) spec.maximumBlockSize);
+    followerWork.clear();
+
+    slewFollower = std::make_unique<SlewSmoother>();
+    slewFollower->sampleRate = (float) processSpec.sampleRate;
+    slewFollower->coefRise = 1.0f / juce::jmax (riseSeconds * slewFollower->sampleRate, 10.0f);
+    slewFollower->coefFall = 1.0f / juce::jmax (fallSeconds * slewFollower->sampleRate, 10.0f);
+    slewFollower->state[0] = 0.0f;
+    slewFollower->state[1] = 0.0f;
+    return slewFollower != nullptr && followerWork.getNumSamples() > 0;
+}
+
+bool QvFxUnitProcBase::prepareRingBuffer (int length)
+{
+    if (length <= 0)
+    {
+        ringLastIndex = 0;
+        ringBuffer = {};
+        for (int c = 0; c < 2; ++c)
+            ringBegin[c] = ringLast[c] = ringWrite[c] = nullptr;
+        return false;
+    }
+
+    ringLastIndex = length - 1;
+    ringBuffer = juce::dsp::AudioBlock<float> (ringData, 2, (size_t) length);
+
+    for (int c = 0; c < 2; ++c)
+    {
+        auto* channel = ringBuffer.getChannelPointer ((size_t) c);
+        ringBegin[c] = channel;
+        ringLast[c] = channel + ringLastIndex;
+        ringWrite[c] = channel + juce::jmax (length - 2, 0);
+    }
+
+    clearRingBuffer();
+    return true;
+}
+
+float QvFxUnitProcBase::readInterpolatedDelay (const float* writePosition, const float* ringStart,
+                                               int wholeDelay, float fraction, int wrapLength)
+{
+    // Index arithmetic keeps the pointers inside the ring while wrapping.
+    auto p = (writePosition - ringStart) - wholeDelay;
+    if (p < 0)
+        p += wrapLength;
+
+    auto q = p - 1;
+    if (q < 0)
+        q = p + wrapLength - 1;
+
+    const float atP = ringStart[p];
+    return (ringStart[q] - atP) * fraction + atP;
+}
+
+float QvFxUnitProcBase::modulatedKnob (float knob, int lane, const FxModBlock& modBlock, const bool* modulatedFlags,
+                                       int numSamples, float lo, float hi)
+{
+    if (! modulatedFlags[lane] || numSamples <= 0)
+        return knob;
+
+    const auto laneBlock = modBlock.getSingleChannelBlock ((size_t) lane).getSubBlock (0, (size_t) numSamples);
+    return juce::jlimit (lo, hi, knob + laneBlock.findMinAndMax().getEnd());
+}

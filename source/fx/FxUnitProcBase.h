@@ -1,0 +1,120 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+#include "engine/modulation/Phasor.h"
+#include "engine/modulation/SlewSmoother.h"
+#include "fx/ProcBase.h"
+#include "fx/ToneFilter.h"
+
+#include <memory>
+
+class QvKORVEL_MainEngine;
+
+// The four knobs and four buttons of an FX unit, normalised 0..1 (buttons 0 or 1).
+struct FxNodeParams
+{
+    float knob1 = 0.0f, knob2 = 0.0f, knob3 = 0.0f, knob4 = 0.0f;
+    float button1 = 0.0f, button2 = 0.0f, button3 = 0.0f, button4 = 0.0f;
+};
+
+// Six lanes of N samples: 0-3 modulate knob1-knob4, 4 the unit's mix (not for
+// nodes), 5 is never written by the unit and serves nodes as scratch.
+using FxModBlock = juce::dsp::AudioBlock<float>;
+
+enum FxModLane
+{
+    modLaneKnob1 = 0,
+    modLaneKnob2,
+    modLaneKnob3,
+    modLaneKnob4,
+    modLaneMix,
+    modLaneScratch,
+    numModLanes
+};
+
+constexpr int numModulatedControls = 5;
+
+// Base of every effect node. The FX unit drives a node only through
+// processWithModulation; the non-virtual services below are what nodes
+// prepare and use for their filters, LFO, follower and delay ring.
+class QvFxUnitProcBase : public QvProcBase, public juce::dsp::ProcessorBase
+{
+public:
+    QvFxUnitProcBase();
+    ~QvFxUnitProcBase() override;
+
+    void prepare (const juce::dsp::ProcessSpec&) override {}
+    void process (const juce::dsp::ProcessContextReplacing<float>&) override {}
+    void reset() override {}
+
+    // Replaces the context's block (numSamples per channel) with the node's
+    // output. Lane i of modBlock is valid only while modulatedFlags[i] is set.
+    virtual void processWithModulation (const juce::dsp::ProcessContextReplacing<float>& context,
+                                        const FxModBlock& modBlock,
+                                        const FxNodeParams* params,
+                                        const bool* modulatedFlags,
+                                        int numSamples)
+    {
+        juce::ignoreUnused (context, modBlock, params, modulatedFlags, numSamples);
+    }
+
+    // Sets the node's smoothers straight to the given values, without ramps.
+    virtual void applyParamsNow (FxNodeParams params) { juce::ignoreUnused (params); }
+
+    virtual void clearRingBuffer();
+
+    // Runs on the builder thread before prepare and on the audio thread after.
+    void setTempo (float bpm);
+
+    QvKORVEL_MainEngine* mainEngine = nullptr;
+
+protected:
+    bool prepareToneFilters (const juce::dsp::ProcessSpec& spec);
+    bool prepareLfo (const juce::dsp::ProcessSpec& spec);
+    bool prepareFollower (const juce::dsp::ProcessSpec& spec, float riseSeconds, float fallSeconds);
+    bool prepareRingBuffer (int length);
+
+    // Linear read between whole delays D and D + 1 of a ring that wraps every
+    // wrapLength samples.
+    static float readInterpolatedDelay (const float* writePosition, const float* ringStart,
+                                        int wholeDelay, float fraction, int wrapLength);
+
+    // Knob value used for this block: the knob plus the block maximum of its
+    // lane when modulated, clamped to [lo, hi]; the bare knob otherwise.
+    static float modulatedKnob (float knob, int lane, const FxModBlock& modBlock, const bool* modulatedFlags,
+                                int numSamples, float lo, float hi);
+
+    juce::dsp::ProcessSpec processSpec { 10000.0, 10, 2 };
+    float invSampleRate = 2.268e-5f;
+    float tempoBpm = 120.0f;
+    bool firstUpdate = true;
+    bool auxFlag = false;
+    int controlCountdown = 0;
+    float modScale = 0.0f;
+    float modOffset = 0.0f;
+
+    std::unique_ptr<ToneFilter> lpToneFilter;
+    std::unique_ptr<ToneFilter> hpToneFilter;
+
+    juce::HeapBlock<char> lfoWorkData;
+    juce::dsp::AudioBlock<float> lfoWork;
+    std::unique_ptr<Phasor> FxNodeLfo;
+
+    float lpToneLow = 200.0f, lpToneHigh = 16000.0f;
+    float hpToneLow = 20.0f, hpToneHigh = 1500.0f;
+
+    int ringLastIndex = 0;
+    juce::HeapBlock<char> ringData;
+    juce::dsp::AudioBlock<float> ringBuffer;
+    float* ringBegin[2] = { nullptr, nullptr };
+    float* ringLast[2] = { nullptr, nullptr };
+    float* ringWrite[2] = { nullptr, nullptr };
+
+    juce::HeapBlock<char> followerData;
+    juce::dsp::AudioBlock<float> followerWork;
+    std::unique_ptr<SlewSmoother> slewFollower;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (QvFxUnitProcBase)
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+// Display texts of the FX knobs, from the knob's normalised value. The
+// generic ones (plain number, percent, bipolar percent) come with the
+// parameter texts.
+juce::String dashText (float v);
+juce::String offsetPercentText (float v);
+juce::String haasDelayText (float v);
+juce::String gainDbText (float v);
+juce::String vowelText (float v);
+juce::String voiceText (float v);
+juce::String combDelayText (float v);
+juce::String chorusRateText (float v);
+juce::String flangerRateText (float v);
+juce::String phaserRateText (float v);
+juce::String rateHzText (float v);
+juce::String semitoneText (float v);
+juce::String freqShiftText (float v);
+juce::String bitDepthText (float v);
+juce::String thresholdDbText (float v);
+juce::String compAttackText (float v);
+juce::String compReleaseText (float v);
+juce::String gateAttackText (float v);
+juce::String gateReleaseText (float v);
+juce::String preDelayText (float v);

@@ -1,0 +1,50 @@
+#include "fx/NodeFactory.h"
+
+#include "fx/FxTypeTable.h"
+#include "fx/nodes/None.h"
+
+namespace
+{
+using NodeMaker = std::unique_ptr<QvFxUnitProcBase> (*)();
+
+template <typename Node>
+std::unique_ptr<QvFxUnitProcBase> make()
+{
+    return std::make_unique<Node>();
+}
+
+// Indexed by FX type, in the order of the type table and the type menu.
+constexpr NodeMaker nodeMakers[numFxTypes] = {
+    /*  0 none             */ make<QvFxNode_None>,
+    /*  1 simple delay     */ make<QvFxNode_None>,
+    /*  2 ping-pong delay  */ make<QvFxNode_None>,
+    /*  3 reverse delay    */ make<QvFxNode_None>,
+    /*  4 multi-tap delay  */ make<QvFxNode_None>,
+    /*  5 haas             */ make<QvFxNode_None>,
+    /*  6 svf              */ make<QvFxNode_None>,
+    /*  7 hp/lp            */ make<QvFxNode_None>,
+    /*  8 formant          */ make<QvFxNode_None>,
+    /*  9 comb             */ make<QvFxNode_None>,
+    /* 10 chorus           */ make<QvFxNode_None>,
+    /* 11 flanger          */ make<QvFxNode_None>,
+    /* 12 phaser           */ make<QvFxNode_None>,
+    /* 13 tremolo/pan      */ make<QvFxNode_None>,
+    /* 14 pitch shifter    */ make<QvFxNode_None>,
+    /* 15 freq shifter     */ make<QvFxNode_None>,
+    /* 16 lo-fi            */ make<QvFxNode_None>,
+    /* 17 drive            */ make<QvFxNode_None>,
+    /* 18 clipper          */ make<QvFxNode_None>,
+    /* 19 compressor       */ make<QvFxNode_None>,
+    /* 20 gate             */ make<QvFxNode_None>,
+    /* 21 envelope shaper  */ make<QvFxNode_None>,
+    /* 22 plate reverb     */ make<QvFxNode_None>,
+};
+} // namespace
+
+std::unique_ptr<QvFxUnitProcBase> makeFxNode (int fxType)
+{
+    if (fxType < 0 || fxType >= numFxTypes)
+        return make<QvFxNode_None>();
+
+    return nodeMakers[fxType]();
+}

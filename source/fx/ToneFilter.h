@@ -1,0 +1,29 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+// One-pole zero-delay-feedback filter shared by two channels. Nodes use a
+// low-pass and a high-pass one as their tone controls.
+struct ToneFilter
+{
+    float sampleRate = 1000.0f;
+    float invSampleRate = 0.0f;
+    float state[2] = { 0.0f, 0.0f };
+    float g = 0.0f;
+    float cutoff = 10.0f;
+};
+
+// Takes the spec's sample rate (never below 1000 Hz) and recomputes g for the
+// stored cutoff.
+void prepareOnePole (ToneFilter& filter, const juce::dsp::ProcessSpec& spec);
+
+// Stores a new cutoff in Hz and recomputes g for it.
+void setToneCutoff (ToneFilter& filter, float cutoffHz);
+
+// Maps a normalised tone knob onto [low, high] exponentially (in Hz).
+float toneCutoffFromKnob (float value, float low, float high);
+
+// Filter numSamples of up to two channels in place; states within 1e-8 of
+// zero are flushed after the block.
+void processHighPass (ToneFilter& filter, const juce::dsp::ProcessContextReplacing<float>& context, int numSamples);
+void processLowPass (ToneFilter& filter, const juce::dsp::ProcessContextReplacing<float>& context, int numSamples);

@@ -1,0 +1,296 @@
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+
+#include "engine/BandEngine.h"
+#include "engine/modulation/ModSlotTable.h"
+#include "common/AudioTestHelpers.h"
+#include "common/DspTestHelpers.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace
+{
+// A low band whose five units are switched off, so they pass the signal
+// untouched and only the band's own stages act.
+struct BandFixture
+{
+    std::array<ModSlotTable, QvKORVEL_BandEngine::numUnits> slotTables;
+    QvKORVEL_BandEngine band { 0, { &slotTables[0], &slotTables[1], &slotTables[2], &slotTables[3], &slotTables[4] }, nullptr };
+    double rate;
+
+    BandFixture (double sampleRate, int channels, bool unitsOn = false, int blockSize = 512)
+        : rate (sampleRate)
+    {
+        for (int u = 1; u <= QvKORVEL_BandEngine::numUnits; ++u)
+            band.setBandParameter ("low_unit" + juce::String (u) + "_onoff", unitsOn ? 1.0f : 0.0f);
+
+        band.prepare ({ rate, (juce::uint32) blockSize, (juce::uint32) channels });
+    }
+
+    void set (const char* control, float value) { band.setBandParameter (juce::String ("low_bandctrl_") + control, value); }
+
+    void process (juce::AudioBuffer<float>& buffer)
+    {
+        juce::dsp::AudioBlock<float> block (buffer);
+        band.process (juce::dsp::ProcessContextReplacing<float> (block));
+    }
+
+    // Lets every ramp reach its target.
+    void settle (int channels)
+    {
+        juce::AudioBuffer<float> silence (channels, (int) (rate * 0.01));
+        silence.clear();
+        process (silence);
+    }
+
+    // One block of a constant left/right pair after settling.
+    std::pair<float, float> steadyOutput (float left, float right, int channels = 2)
+    {
+        settle (channels);
+        juce::AudioBuffer<float> buffer (channels, 64);
+        for (int i = 0; i < 64; ++i)
+        {
+            buffer.setSample (0, i, left);
+            if (channels > 1)
+                buffer.setSample (1, i, right);
+        }
+        process (buffer);
+        return { buffer.getSample (0, 63), channels > 1 ? buffer.getSample (1, 63) : 0.0f };
+    }
+};
+}
+
+TEST (BandEngine, InputAndOutputGainLaw)
+{
+    struct Case { float in, out, expectedGain; };
+    const Case cases[] { { 0.5f, 0.5f, 1.0f }, { 0.0f, 0.5f, 0.158489f }, { 1.0f, 0.5f, 6.309573f },
+                         { 0.5f, 1.0f, 6.309573f }, { 0.0f, 1.0f, 1.0f }, { 0.75f, 0.5f, 2.511886f } };
+
+    for (const auto& c : cases)
+    {
+        BandFixture f (48000.0, 2);
+        f.set ("in", c.in);
+        f.set ("out", c.out);
+        const auto [l, r] = f.steadyOutput (0.1f, -0.1f);
+        EXPECT_NEAR (l, 0.1f * c.expectedGain, 1.0e-5f) << "in " << c.in << ", out " << c.out;
+        EXPECT_NEAR (r, -0.1f * c.expectedGain, 1.0e-5f) << "in " << c.in << ", out " << c.out;
+    }
+}
+
+TEST (BandEngine, WidthCases)
+{
+    struct Case { float width, inL, inR, outL, outR; };
+    const Case cases[] {
+        { 0.5f,  1.0f, 0.25f, 1.0f, 0.25f },          // w = 1 (after a move): unchanged stereo
+        { 1.0f,  1.0f, 0.0f,  1.0f, -1.0f / 3.0f },   // w = 2: left only gives R = -L/3
+        { 0.0f,  1.0f, 0.5f,  0.75f, 0.75f },         // w = 0: mono
+        { 0.75f, 1.0f, 0.0f,  1.0f, -0.2f },          // w = 1.5: mid 0.4, side 0.6
+    };
+
+    for (const auto& c : cases)
+    {
+        BandFixture f (44100.0, 2);
+        f.set ("wid", 0.9f);       // move away first, so the width stage is running
+        f.settle (2);
+        f.set ("wid", c.width);
+        const auto [l, r] = f.steadyOutput (c.inL, c.inR);
+        EXPECT_NEAR (l, c.outL, 1.0e-6f) << "width " << c.width;
+        EXPECT_NEAR (r, c.outR, 1.0e-6f) << "width " << c.width;
+    }
+}
+
+TEST (BandEngine, PanCases)
+{
+    struct Case { float pan, left, right; };
+    const Case cases[] { { 0.5f, 1.0f, 1.0f }, { 0.25f, 1.0f, 0.5f }, { 0.0f, 1.0f, 0.0f },
+                         { 0.75f, 0.5f, 1.0f }, { 1.0f, 0.0f, 1.0f } };
+
+    for (const auto& c : cases)
+    {
+        BandFixture f (48000.0, 2);
+        f.set ("pan", c.pan);
+        const auto [l, r] = f.steadyOutput (0.5f, 0.5f);
+        EXPECT_NEAR (l, 0.5f * c.left, 1.0e-6f) << "pan " << c.pan;
+        EXPECT_NEAR (r, 0.5f * c.right, 1.0e-6f) << "pan " << c.pan;
+    }
+
+    // A mono band gets only the left pan gain and no width stage.
+    BandFixture mono (48000.0, 1);
+    mono.set ("wid", 1.0f);
+    mono.set ("pan", 0.75f);
+    EXPECT_NEAR (mono.steadyOutput (0.5f, 0.0f, 1).first, 0.25f, 1.0e-6f);
+}
+
+TEST (BandEngine, DefaultBandAndIgnoredControlsAreTransparent)
+{
+    BandFixture f (48000.0, 2);
+    f.set ("lim", 1.0f);
+    f.set ("mute", 1.0f);                              // only the mute/solo logic mutes
+    f.band.setBandParameter ("mid_bandctrl_in", 1.0f); // another band's control
+    f.settle (2);                                      // units switched off at prepare fade out first
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    testhelpers::fillNoise (buffer, 0.8f);
+    const auto input = buffer;
+    f.process (buffer);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 512; ++i)
+            ASSERT_EQ (buffer.getSample (ch, i), input.getSample (ch, i)) << ch << " " << i;
+}
+
+TEST (BandEngine, BypassPassesTheInputAndStillFadesOnMute)
+{
+    struct Case { double rate; int fadeSamples; };
+
+    for (auto c : { Case { 22050.0, 44 }, Case { 44100.0, 88 }, Case { 48000.0, 96 }, Case { 192000.0, 384 } })
+    {
+        BandFixture f (c.rate, 2);
+        f.set ("in", 1.0f);
+        f.set ("wid", 0.0f);
+        f.set ("pan", 0.0f);
+        f.set ("out", 0.2f);
+        f.set ("byp", 1.0f);
+
+        juce::AudioBuffer<float> buffer (2, 1024);
+        testhelpers::fillNoise (buffer, 0.5f, 3);
+        const auto input = buffer;
+        f.process (buffer);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 1024; ++i)
+                ASSERT_EQ (buffer.getSample (ch, i), input.getSample (ch, i)) << c.rate;
+
+        // Mute: a linear 2 ms fade to silence, then silence; unmute fades back.
+        f.band.setMute (true);
+        juce::AudioBuffer<float> ones (2, 1024);
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill (ones.getWritePointer (ch), 1.0f, 1024);
+
+        f.process (ones);
+        EXPECT_NEAR (ones.getSample (0, 0), 1.0f - 1.0f / (float) c.fadeSamples, 1.0e-5f) << c.rate;
+        EXPECT_GT (ones.getSample (1, c.fadeSamples - 2), 0.0f) << c.rate;
+        EXPECT_EQ (ones.getSample (1, c.fadeSamples - 1), 0.0f) << c.rate;
+        EXPECT_EQ (ones.findMinMax (0, c.fadeSamples - 1, 1024 - c.fadeSamples + 1).getEnd(), 0.0f) << c.rate;
+
+        f.band.setMute (false);
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill (ones.getWritePointer (ch), 1.0f, 1024);
+
+        f.process (ones);
+        EXPECT_NEAR (ones.getSample (0, c.fadeSamples / 2 - 1), 0.5f, 1.0e-5f) << c.rate;
+        EXPECT_EQ (ones.getSample (0, c.fadeSamples), 1.0f) << c.rate;
+    }
+}
+
+TEST (BandEngine, RateChangeKeepsTheWidth)
+{
+    BandFixture f (44100.0, 2);
+    f.set ("wid", 0.75f);
+    f.settle (2);
+    f.band.prepare ({ 96000.0, 512, 2 });
+
+    juce::AudioBuffer<float> buffer (2, 1);
+    buffer.setSample (0, 0, 1.0f);
+    buffer.setSample (1, 0, 0.0f);
+    f.process (buffer);
+    EXPECT_NEAR (buffer.getSample (1, 0), -0.2f, 1.0e-6f);
+}
+
+TEST (BandEngine, FxOrderIsTakenAtTheNextBlockOnlyWhenItIsAPermutation)
+{
+    using Order = QvKORVEL_BandEngine::UnitOrder;
+    struct Case { Order pending; bool taken; };
+    const Case cases[] { { { 4, 3, 2, 1, 0 }, true }, { { 2, 0, 4, 1, 3 }, true }, { { 0, 0, 1, 2, 3 }, false },
+                         { { 0, 1, 2, 3, 5 }, false }, { { -1, 1, 2, 3, 4 }, false } };
+
+    for (const auto& c : cases)
+    {
+        BandFixture f (48000.0, 2);
+        juce::AudioBuffer<float> buffer (2, 32);
+        buffer.clear();
+
+        f.band.setPendingOrder (c.pending);
+        EXPECT_EQ (f.band.getUnitOrder(), (Order { 0, 1, 2, 3, 4 }));   // never before the block
+
+        f.process (buffer);
+        const Order expected = c.taken ? c.pending : Order { 0, 1, 2, 3, 4 };
+        EXPECT_EQ (f.band.getUnitOrder(), expected);
+    }
+}
+
+TEST (BandEngine, FxOrderWaitsWhileTheWriterHoldsTheLock)
+{
+    using Order = QvKORVEL_BandEngine::UnitOrder;
+    BandFixture f (48000.0, 2);
+    juce::AudioBuffer<float> buffer (2, 32);
+    buffer.clear();
+    f.band.setPendingOrder ({ 4, 3, 2, 1, 0 });
+
+    std::mutex m;
+    std::condition_variable cv;
+    bool locked = false, release = false;
+
+    std::thread writer ([&]
+    {
+        const juce::ScopedLock lock (f.band.getOrderLock());
+        std::unique_lock<std::mutex> l (m);
+        locked = true;
+        cv.notify_all();
+        cv.wait (l, [&] { return release; });
+    });
+
+    {
+        std::unique_lock<std::mutex> l (m);
+        cv.wait (l, [&] { return locked; });
+    }
+
+    f.process (buffer);   // must not block
+    EXPECT_EQ (f.band.getUnitOrder(), (Order { 0, 1, 2, 3, 4 }));
+
+    {
+        std::lock_guard<std::mutex> l (m);
+        release = true;
+    }
+    cv.notify_all();
+    writer.join();
+
+    f.process (buffer);
+    EXPECT_EQ (f.band.getUnitOrder(), (Order { 4, 3, 2, 1, 0 }));
+}
+
+TEST (BandEngine, NoNaNInfOrDenormalAtAnyRateOrBlockSize)
+{
+    for (double rate : dsptest::allSampleRates())
+    {
+        for (int blockSize : dsptest::allBlockSizes())
+        {
+            BandFixture f (rate, 2, true, blockSize);
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::Random random (5);
+            bool clean = true;
+            int block = 0;
+
+            for (int start = 0; start < (int) (rate * 0.25) && clean; start += blockSize, ++block)
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < blockSize; ++i)
+                        buffer.setSample (ch, i, start + i < (int) (rate * 0.05) ? 2.0f * random.nextFloat() - 1.0f : 0.0f);
+
+                // Controls move every few blocks while the signal runs and decays.
+                const float v = (float) ((block / 3) % 5) / 4.0f;
+                for (auto* control : { "in", "wid", "pan", "out" })
+                    f.set (control, v);
+                f.set ("byp", (block / 7) % 2 == 0 ? 0.0f : 1.0f);
+                f.band.setMute ((block / 5) % 3 == 0);
+
+                f.process (buffer);
+                clean = dsptest::allClean (juce::dsp::AudioBlock<float> (buffer));
+            }
+
+            EXPECT_TRUE (clean) << "rate " << rate << ", block size " << blockSize;
+        }
+    }
+}
