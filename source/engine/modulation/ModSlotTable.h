@@ -21,9 +21,8 @@ struct ModSlotReading
 // Modulation routing of one FX unit: five controls (knob1-knob4, mix) with two
 // slots each; slot k = 2 x control + (slot number - 1).
 // Written by the parameter listener on any thread, read on the audio thread.
-class ModSlotTable
+struct ModSlotTable
 {
-public:
     static constexpr int numControls = 5;
     static constexpr int numSlots = 10;
     static constexpr int masterBandIndex = 3;
