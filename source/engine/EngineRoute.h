@@ -11,7 +11,8 @@ struct EngineRoute
     enum class Target : std::uint8_t
     {
         none,
-        band,            // group = band 0-2; the band engine and its five units
+        bandControl,     // group = band 0-2, index = control in the band's own list
+        bandUnit,        // group = band 0-2, index = unit 0-4
         masterFxUnit,
         lfo,             // group = LFO 0-3, index = position in its store
         envelope,        // group = follower 0-1, index = position in its store

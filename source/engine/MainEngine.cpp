@@ -1,5 +1,9 @@
 #include "engine/MainEngine.h"
+#include "engine/BandEngine.h"
 #include "engine/FxOrder.h"
+#include "engine/modulation/EnvEngine.h"
+#include "engine/modulation/LfoEngine.h"
+#include "engine/modulation/MacroEngine.h"
 #include "engine/modulation/ModSlotTable.h"
 #include "fx/FxUnitEng.h"
 #include "gui/panels/WaveformViewComponent.h"
@@ -8,18 +12,32 @@ QvKORVEL_MainEngine::QvKORVEL_MainEngine (QvMeter& lowLeft, QvMeter& lowRight,
                                           QvMeter& midLeft, QvMeter& midRight,
                                           QvMeter& highLeft, QvMeter& highRight,
                                           WaveformViewComponent& view,
-                                          ModSlotTable* /*bandUnitSlotTables*/,
+                                          ModSlotTable* bandUnitSlotTables,
                                           ModSlotTable& masterUnitSlotTable,
                                           juce::Value* values)
     : bandMeters { &lowLeft, &lowRight, &midLeft, &midRight, &highLeft, &highRight },
       waveformView (&view),
       modSignalValues (values)
 {
-    for (auto& band : pendingFxOrder)
-        for (int i = 0; i < unitsPerBand; ++i)
-            band[(size_t) i] = i;
-
     limiter.setLimiterThresholdDb (limiterThresholdDb);
+
+    for (int band = 0; band < numBands; ++band)
+    {
+        std::array<ModSlotTable*, unitsPerBand> tables {};
+
+        for (int unit = 0; unit < unitsPerBand; ++unit)
+            tables[(size_t) unit] = bandUnitSlotTables + band * unitsPerBand + unit;
+
+        bands[(size_t) band] = std::make_unique<QvKORVEL_BandEngine> (band, tables, this);
+    }
+
+    for (int i = 0; i < numLfos; ++i)
+        lfoEngines[(size_t) i] = std::make_unique<QvMod2_LfoEngine> (&lfoParamStores[(size_t) i], i);
+
+    for (int i = 0; i < numEnvFollowers; ++i)
+        envEngines[(size_t) i] = std::make_unique<QvMod2_EnvEngine> (&envParamStores[(size_t) i], i);
+
+    macroEngine = std::make_unique<QvMod2_MacroEngine> (&macroParamStore);
     masterFxUnit = std::make_unique<QvKORVEL_FxUnitEng> (3, 0, &masterUnitSlotTable, this);
 
     buildParameterIdGroups();
@@ -54,10 +72,24 @@ void QvKORVEL_MainEngine::prepare (const juce::dsp::ProcessSpec& spec)
     eq.prepare (bandSpec);
     masterFxUnit->prepare (bandSpec);
 
+    for (auto& band : bands)
+        band->prepare (bandSpec);
+
     waveformView->prepareBuffer (samples);
 
     modSignalBuffer.allocate (samples);
     masterFxUnit->setModSourceBlock (modSignalBuffer.getView());
+
+    for (auto& band : bands)
+        band->setModSourceBlock (modSignalBuffer.getView());
+
+    for (auto& lfo : lfoEngines)
+        lfo->prepare (bandSpec);
+
+    for (auto& env : envEngines)
+        env->prepare (bandSpec);
+
+    macroEngine->prepare (bandSpec);
 
     limiter.prepare (bandSpec);
     limiter.setLimiterThresholdDb (limiterThresholdDb);
@@ -86,7 +118,7 @@ juce::dsp::AudioBlock<float> QvKORVEL_MainEngine::bandBlock (int band, int numCh
         .getSubBlock (0, (size_t) numSamples);
 }
 
-void QvKORVEL_MainEngine::renderBlock (juce::dsp::AudioBlock<float>& mainIn, juce::dsp::AudioBlock<float>&)
+void QvKORVEL_MainEngine::renderBlock (juce::dsp::AudioBlock<float>& mainIn, juce::dsp::AudioBlock<float>& sidechain)
 {
     const auto numSamples = (int) mainIn.getNumSamples();
     const auto numChannels = (int) juce::jmin (mainIn.getNumChannels(), (size_t) bandBuffers[0].getNumChannels());
@@ -103,8 +135,8 @@ void QvKORVEL_MainEngine::renderBlock (juce::dsp::AudioBlock<float>& mainIn, juc
     bool isPlaying = false;
     updateHostPosition (positionPpq, isPlaying);
 
-    // 3-4. Modulation sources, then the waveform view.
-    modSignalBuffer.getView().getSubBlock (0, (size_t) numSamples).clear();
+    // 3-4. Modulation sources (the followers hear the input before any gain), then the waveform view.
+    runModulationSources (main, sidechain, positionPpq, isPlaying, numSamples);
     feedWaveformView (numSamples);
 
     // 5-6. Input gain and the split into bands, at the frequencies read once for the block.
@@ -116,14 +148,19 @@ void QvKORVEL_MainEngine::renderBlock (juce::dsp::AudioBlock<float>& mainIn, juc
     // 7. Starting playback after a stop clears every effect tail once.
     if (isPlaying && transportWasStopped)
     {
+        for (auto& band : bands)
+            band->reset();
+
         masterFxUnit->reset();
         transportWasStopped = false;
     }
 
     // 8. The bands.
     for (int band = 0; band < numBands; ++band)
-        if (bandMuted[(size_t) band].load())
-            bandBuffers[(size_t) band].clear (0, numSamples);
+    {
+        auto block = bandBlock (band, numChannels, numSamples);
+        bands[(size_t) band]->process (juce::dsp::ProcessContextReplacing<float> (block));
+    }
 
     // 9-10. Sum, master FX unit, equaliser.
     sumBands (main, numChannels, numSamples);
@@ -170,13 +207,40 @@ void QvKORVEL_MainEngine::updateHostPosition (float& positionPpq, bool& isPlayin
         transportWasStopped = true;
 }
 
+void QvKORVEL_MainEngine::runModulationSources (const juce::dsp::AudioBlock<float>& main,
+                                                const juce::dsp::AudioBlock<float>& sidechain,
+                                                float positionPpq, bool isPlaying, int numSamples)
+{
+    for (int i = 0; i < numLfos; ++i)
+    {
+        auto out = modSignalBuffer.getChannels (modSourceLfo1 + i, 1);
+        lfoEngines[(size_t) i]->processModulation (out, positionPpq, isPlaying, numSamples);
+    }
+
+    for (int i = 0; i < numEnvFollowers; ++i)
+    {
+        auto out = modSignalBuffer.getChannels (modSourceEnv1 + i, 1);
+        envEngines[(size_t) i]->processModulation (out, main, sidechain, positionPpq, isPlaying, numSamples);
+    }
+
+    auto macros = modSignalBuffer.getChannels (modSourceMacro1, modSourceMacroCount);
+    macroEngine->processModulation (macros, positionPpq, isPlaying, numSamples);
+}
+
 void QvKORVEL_MainEngine::setTempo (double bpm)
 {
     if (bpm == tempoBpm || bpm <= 0.0)
         return;
 
     tempoBpm = bpm;
+
+    for (auto& band : bands)
+        band->setTempo ((float) bpm);
+
     masterFxUnit->setTempo ((float) bpm);
+
+    for (auto& lfo : lfoEngines)
+        lfo->setTempo ((float) bpm);
 }
 
 void QvKORVEL_MainEngine::feedWaveformView (int numSamples)
@@ -212,28 +276,23 @@ void QvKORVEL_MainEngine::sumBands (juce::dsp::AudioBlock<float>& main, int numC
 //==============================================================================
 void QvKORVEL_MainEngine::setBandFxOrder (int bandIndex, const std::array<int, unitsPerBand>& order)
 {
+    // A band's order indexes its units, so only a permutation of 0..4 may pass.
     if (bandIndex < 0 || bandIndex >= numBands || ! fxorder::isPermutation (order))
         return;
 
-    for (int i = 0; i < unitsPerBand; ++i)
-        pendingFxOrder[(size_t) bandIndex][(size_t) i].store (order[(size_t) i]);
-}
-
-std::array<int, QvKORVEL_MainEngine::unitsPerBand> QvKORVEL_MainEngine::getPendingFxOrder (int band) const
-{
-    std::array<int, unitsPerBand> order {};
-
-    for (int i = 0; i < unitsPerBand; ++i)
-        order[(size_t) i] = pendingFxOrder[(size_t) band][(size_t) i].load();
-
-    return order;
+    bands[(size_t) bandIndex]->setPendingOrder (order);
 }
 
 void QvKORVEL_MainEngine::setBandMutes (bool lowMuted, bool midMuted, bool highMuted)
 {
-    bandMuted[0].exchange (lowMuted);
-    bandMuted[1].exchange (midMuted);
-    bandMuted[2].exchange (highMuted);
+    bands[0]->setMute (lowMuted);
+    bands[1]->setMute (midMuted);
+    bands[2]->setMute (highMuted);
+}
+
+bool QvKORVEL_MainEngine::isBandMuted (int band) const noexcept
+{
+    return bands[(size_t) band]->isMuted();
 }
 
 //==============================================================================

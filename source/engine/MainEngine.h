@@ -12,6 +12,9 @@
 #include "engine/ParamRouteMap.h"
 #include "engine/ThreeBandCrossover.h"
 #include "engine/ThreeBandEQ.h"
+#include "engine/modulation/EnvParamStore.h"
+#include "engine/modulation/LfoParamStore.h"
+#include "engine/modulation/MacroParamStore.h"
 #include "engine/modulation/ModSignalBuffer.h"
 
 #include <array>
@@ -19,8 +22,12 @@
 
 class QvMeter;
 class WaveformViewComponent;
+class QvKORVEL_BandEngine;
 class QvKORVEL_FxUnitEng;
-class ModSlotTable;
+class QvMod2_LfoEngine;
+class QvMod2_EnvEngine;
+class QvMod2_MacroEngine;
+struct ModSlotTable;
 
 // Runs the signal flow of every block: modulation sources, master input gain,
 // crossover, the three bands, sum, master FX unit, equaliser, master pan and
@@ -32,6 +39,8 @@ public:
     static constexpr int numBands = 3;
     static constexpr int unitsPerBand = 5;
     static constexpr int numModSignals = 10;
+    static constexpr int numLfos = 4;
+    static constexpr int numEnvFollowers = 2;
 
     QvKORVEL_MainEngine (QvMeter& lowLeft, QvMeter& lowRight,
                          QvMeter& midLeft, QvMeter& midRight,
@@ -73,10 +82,13 @@ public:
 
     const EngineParamIdGroups& getParamIdGroups() const noexcept { return idGroups; }
     const QvMasterSection& getMasterSection() const noexcept { return master; }
-    bool isBandMuted (int band) const noexcept { return bandMuted[(size_t) band].load(); }
+    bool isBandMuted (int band) const noexcept;
+    QvKORVEL_BandEngine& getBand (int band) noexcept { return *bands[(size_t) band]; }
+    const LfoParamStore& getLfoParamStore (int lfo) const noexcept { return lfoParamStores[(size_t) lfo]; }
+    const EnvParamStore& getEnvParamStore (int env) const noexcept { return envParamStores[(size_t) env]; }
+    const MacroParamStore& getMacroParamStore() const noexcept { return macroParamStore; }
     const EqParamStore& getEqParamStore() const noexcept { return eqParamStore; }
     QvKORVEL_FxUnitEng& getMasterFxUnit() noexcept { return *masterFxUnit; }
-    std::array<int, unitsPerBand> getPendingFxOrder (int band) const;
 
     static constexpr int meterPollIntervalMs = 10;
 
@@ -86,12 +98,22 @@ private:
     void timerCallback (int timerID) override;
     void buildParameterIdGroups();
     void updateHostPosition (float& positionPpq, bool& isPlaying);
+    void runModulationSources (const juce::dsp::AudioBlock<float>& main, const juce::dsp::AudioBlock<float>& sidechain,
+                               float positionPpq, bool isPlaying, int numSamples);
     void feedWaveformView (int numSamples);
     void sumBands (juce::dsp::AudioBlock<float>& main, int numChannels, int numSamples);
     juce::dsp::AudioBlock<float> bandBlock (int band, int numChannels, int numSamples);
 
+    std::array<std::unique_ptr<QvKORVEL_BandEngine>, numBands> bands;
     ThreeBandCrossover crossover;
     std::array<juce::AudioBuffer<float>, numBands> bandBuffers;
+
+    std::array<LfoParamStore, numLfos> lfoParamStores;
+    std::array<EnvParamStore, numEnvFollowers> envParamStores;
+    MacroParamStore macroParamStore;
+    std::array<std::unique_ptr<QvMod2_LfoEngine>, numLfos> lfoEngines;
+    std::array<std::unique_ptr<QvMod2_EnvEngine>, numEnvFollowers> envEngines;
+    std::unique_ptr<QvMod2_MacroEngine> macroEngine;
     ModSignalBuffer modSignalBuffer;
 
     bool waveformViewFed = false;
@@ -105,9 +127,6 @@ private:
 
     BandMeterFeed bandMeterFeed;
     ModDisplayFeed modDisplayFeed;
-
-    std::array<std::atomic<bool>, numBands> bandMuted {};
-    std::array<std::array<std::atomic<int>, unitsPerBand>, numBands> pendingFxOrder {};
 
     EngineParamIdGroups idGroups;
     ParamRouteMap<EngineRoute> routes;

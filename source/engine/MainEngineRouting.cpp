@@ -1,4 +1,5 @@
 #include "engine/MainEngine.h"
+#include "engine/BandEngine.h"
 #include "fx/FxUnitEng.h"
 
 namespace
@@ -21,21 +22,41 @@ void QvKORVEL_MainEngine::buildParameterIdGroups()
     for (auto& id : idGroups.masterFxParamIds)
         routes.add (id, route (Target::masterFxUnit));
 
+    // A band list holds the band's eight controls, then eleven IDs per unit.
     for (int band = 0; band < numBands; ++band)
-        for (auto& id : idGroups.bandParamIds (band))
-            routes.add (id, route (Target::band, band));
-
-    // Modulation sources: eleven IDs per LFO, ten per follower, then the macros.
-    for (int i = 0; i < idGroups.modSourceParamIds.size(); ++i)
     {
-        const auto& id = idGroups.modSourceParamIds[i];
+        const auto& ids = idGroups.bandParamIds (band);
 
-        if (i < 44)
-            routes.add (id, route (Target::lfo, i / 11, i % 11));
-        else if (i < 64)
-            routes.add (id, route (Target::envelope, (i - 44) / 10, (i - 44) % 10));
-        else
-            routes.add (id, route (Target::macro, 0, i - 64));
+        for (int i = 0; i < ids.size(); ++i)
+        {
+            if (i < BandCtrlParamIds::numControls)
+                routes.add (ids[i], route (Target::bandControl, band, i));
+            else
+                routes.add (ids[i], route (Target::bandUnit, band, (i - BandCtrlParamIds::numControls) / 11));
+        }
+    }
+
+    // Each modulation source store answers for the IDs of its own list, at their positions there.
+    for (int i = 0; i < numLfos; ++i)
+        buildLfoUnitIds (lfoParamStores[(size_t) i], i);
+
+    for (int i = 0; i < numEnvFollowers; ++i)
+        buildEnvUnitIds (envParamStores[(size_t) i], i);
+
+    buildMacroIds (macroParamStore);
+
+    for (auto& id : idGroups.modSourceParamIds)
+    {
+        for (int i = 0; i < numLfos; ++i)
+            if (const auto position = lfoParamStores[(size_t) i].ids.indexOf (id); position >= 0)
+                routes.add (id, route (Target::lfo, i, position));
+
+        for (int i = 0; i < numEnvFollowers; ++i)
+            if (const auto position = envParamStores[(size_t) i].ids.indexOf (id); position >= 0)
+                routes.add (id, route (Target::envelope, i, position));
+
+        if (const auto position = macroParamStore.ids.indexOf (id); position >= 0)
+            routes.add (id, route (Target::macro, 0, position));
     }
 
     routes.add ("master_bandctrl_lim", route (Target::masterLimiter));
@@ -83,10 +104,12 @@ void QvKORVEL_MainEngine::setParameterById (const juce::String& id, float value)
         case Target::masterFxUnit: masterFxUnit->setFxUnitParam (id, value); break;
         case Target::eq:           eqParamStore.setEqParam ((int) r.index, value); break;
 
-        case Target::band:
-        case Target::lfo:
-        case Target::envelope:
-        case Target::macro:
+        case Target::bandControl:  bands[(size_t) r.group]->setBandControl (r.index, value); break;
+        case Target::bandUnit:     bands[(size_t) r.group]->getUnit (r.index).setFxUnitParam (id, value); break;
+        case Target::lfo:          setLfoParamAt (lfoParamStores[(size_t) r.group], r.index, value); break;
+        case Target::envelope:     setEnvParamAt (envParamStores[(size_t) r.group], r.index, value); break;
+        case Target::macro:        setMacroParamAt (macroParamStore, r.index, value); break;
+
         case Target::masterIgnored:
         case Target::none:
             break;

@@ -236,6 +236,7 @@ TEST_F (BlockEntryTest, GlobalBypassGivesTheInputBitForBitButStillClips)
     testhelpers::fillNoise (input, 0.9f, 7);
     input.setSample (0, 5, 100.0f);
     const auto out = run (input);
+    engineOnly (input);   // the engine keeps running while bypassed
 
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < blockSize; ++i)
@@ -246,5 +247,5 @@ TEST_F (BlockEntryTest, GlobalBypassGivesTheInputBitForBitButStillClips)
 
     bypass->setValueNotifyingHost (0.0f);
     const auto processed = run (input);
-    EXPECT_FLOAT_EQ (processed.getSample (1, 9), input.getSample (1, 9) * 0.98f);
+    EXPECT_FLOAT_EQ (processed.getSample (1, 9), engineOnly (input).getSample (1, 9) * 0.98f);
 }

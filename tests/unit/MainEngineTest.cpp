@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "common/EngineFixture.h"
+#include "engine/BandEngine.h"
 #include "engine/ModDisplayFeed.h"
 
 using testhelpers::EngineFixture;
@@ -87,13 +88,15 @@ TEST (MainEngine, MasterGainsAndPanAtTheirExtremes)
 TEST (MainEngine, FxOrderIsTakenOnlyWhenItIsAPermutation)
 {
     EngineFixture f;
+    f.prepare (48000.0, 64);
     auto& e = f.engine;
     const std::array<int, 5> identity { 0, 1, 2, 3, 4 };
     const std::array<int, 5> reversed { 4, 3, 2, 1, 0 };
 
     e.setBandFxOrder (1, reversed);
-    EXPECT_EQ (e.getPendingFxOrder (1), reversed);
-    EXPECT_EQ (e.getPendingFxOrder (0), identity);
+    f.run (64, 0.1f);   // taken over at the next block
+    EXPECT_EQ (e.getBand (1).getUnitOrder(), reversed);
+    EXPECT_EQ (e.getBand (0).getUnitOrder(), identity);
 
     const std::array<std::array<int, 5>, 5> rejected {{ { 9, 9, 9, 9, 9 }, { 0, 1, 2, 3, 3 },
                                                         { -1, 0, 1, 2, 3 }, { 0, 1, 2, 3, 5 },
@@ -102,12 +105,14 @@ TEST (MainEngine, FxOrderIsTakenOnlyWhenItIsAPermutation)
     for (const auto& order : rejected)
     {
         e.setBandFxOrder (1, order);
-        EXPECT_EQ (e.getPendingFxOrder (1), reversed);
+        f.run (64, 0.1f);
+        EXPECT_EQ (e.getBand (1).getUnitOrder(), reversed);
     }
 
     e.setBandFxOrder (3, reversed);   // no such band
     e.setBandFxOrder (-1, reversed);
-    EXPECT_EQ (e.getPendingFxOrder (2), identity);
+    f.run (64, 0.1f);
+    EXPECT_EQ (e.getBand (2).getUnitOrder(), identity);
 }
 
 TEST (MainEngine, BandMeterCopiesReachTheSixMetersOnTheMessageThread)
@@ -133,10 +138,12 @@ TEST (MainEngine, BandMeterCopiesReachTheSixMetersOnTheMessageThread)
     }
 
     // Each band's meters get that band's own signal; on a settled constant
-    // nearly all of it is in the low band and the three add up to the input.
-    EXPECT_NEAR (f.meters[0].last[79], 0.25f, 1.0e-3f);
-    EXPECT_NEAR (f.meters[1].last[79], 0.25f, 1.0e-3f);
-    EXPECT_NEAR (f.meters[0].last[79] + f.meters[2].last[79] + f.meters[4].last[79], 0.25f, 1.0e-4f);
+    // it is all in the low band.
+    EXPECT_FLOAT_EQ (f.meters[0].last[79], f.meters[1].last[79]);
+    EXPECT_NEAR (f.meters[0].last[79], 0.25f, 0.025f);   // the band's five empty units add a little gain
+
+    for (int meter = 2; meter < 6; ++meter)
+        EXPECT_NEAR (f.meters[(size_t) meter].last[79], 0.0f, 1.0e-3f) << meter;
 
     f.engine.publishToMessageThread();   // no new block, no new push
     EXPECT_EQ (f.meters[0].pushes, 2);

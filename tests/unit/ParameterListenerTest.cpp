@@ -4,6 +4,7 @@
 #include "core/ParameterLayout.h"
 #include "core/PluginProcessor.h"
 #include "core/ProcessorTimerId.h"
+#include "engine/BandEngine.h"
 #include "common/AudioTestHelpers.h"
 #include "common/MessagePump.h"
 
@@ -54,10 +55,10 @@ namespace
 
             // The engine's band list holds them too, but the listener never lets them through.
             if (offset == L::bandMuteOffset || offset == L::bandSoloOffset)
-                return { Kind::muteSolo, 0, Target::band, band, band * 2 + (offset == L::bandSoloOffset ? 1 : 0) };
+                return { Kind::muteSolo, 0, Target::bandControl, band, band * 2 + (offset == L::bandSoloOffset ? 1 : 0) };
 
             if (offset < L::firstUnitOffset)
-                return engine (Target::band, band);
+                return engine (Target::bandControl, band, offset);
 
             const int unit = (offset - L::firstUnitOffset) / L::unitBlockSize;
             const int unitOffset = (offset - L::firstUnitOffset) % L::unitBlockSize;
@@ -70,7 +71,7 @@ namespace
                 return { Kind::modSlot, band * 5 + unit, Target::none, 0, slot };
             }
 
-            return engine (Target::band, band);
+            return engine (Target::bandUnit, band, unit);
         }
 
         if (index >= L::masterFxStart && index < L::masterFxStart + L::unitBlockSize)
@@ -420,7 +421,12 @@ TEST (ParameterListener, FxOrderIsStoredAndHandedOnOnlyWhenItIsAPermutation)
     QvkorvelAudioProcessor processor;
     processor.fxOrderChanged (1, { 3, 0, 1, 2, 4 });
     EXPECT_EQ (processor.getFxOrder (1), "3_0_1_2_4");
-    EXPECT_EQ (processor.getEngine().getPendingFxOrder (1), (std::array<int, 5> { 3, 0, 1, 2, 4 }));
+    processor.prepareToPlay (44100.0, 64);
+    juce::AudioBuffer<float> buffer (3, 64);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);   // the band takes the order at its next block
+    EXPECT_EQ (processor.getEngine().getBand (1).getUnitOrder(), (std::array<int, 5> { 3, 0, 1, 2, 4 }));
 
     const QvParamBase::FxOrder bad[] = { { 9, 9, 9, 9, 9 }, { 0, 1, 2, 3, 3 }, { -1, 0, 1, 2, 3 } };
 
@@ -428,7 +434,8 @@ TEST (ParameterListener, FxOrderIsStoredAndHandedOnOnlyWhenItIsAPermutation)
     {
         processor.fxOrderChanged (1, order);
         EXPECT_EQ (processor.getFxOrder (1), "3_0_1_2_4");
-        EXPECT_EQ (processor.getEngine().getPendingFxOrder (1), (std::array<int, 5> { 3, 0, 1, 2, 4 }));
+        processor.processBlock (buffer, midi);
+        EXPECT_EQ (processor.getEngine().getBand (1).getUnitOrder(), (std::array<int, 5> { 3, 0, 1, 2, 4 }));
     }
 
     processor.fxOrderChanged (3, { 4, 3, 2, 1, 0 });   // no such band: nothing changes
