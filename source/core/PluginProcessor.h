@@ -163,10 +163,6 @@ private:
     int outputMeterSampleCount = 0;
     juce::AudioBuffer<float> outputMeterBuffer;
 
-    // Serialises applying and snapshotting the state and the state timers: a host
-    // may call the state functions on its own thread while timers fire on the
-    // message thread. Never taken by the audio thread.
-    juce::CriticalSection stateLock;
     std::unique_ptr<juce::XmlElement> pendingPresetXml;
 
     int latencyCheckCountdown = 0;

@@ -146,6 +146,7 @@ void PluginSettingState::setPresetFolder (const juce::String& fullPath)
 
 void PluginSettingState::markPresetModified()
 {
+    const juce::ScopedLock sl (stateLock);
     auto name = presetNameValue.toString();
     if (name.containsChar ('*'))
         return;
@@ -158,16 +159,19 @@ void PluginSettingState::markPresetModified()
 
 void PluginSettingState::setPresetFilePath (const juce::String& path)
 {
+    const juce::ScopedLock sl (stateLock);
     presetFilePath = path;
 }
 
 void PluginSettingState::setPresetName (const juce::String& name)
 {
+    const juce::ScopedLock sl (stateLock);
     presetNameValue = name;
 }
 
 juce::String PluginSettingState::getPresetName() const
 {
+    const juce::ScopedLock sl (stateLock);
     return presetNameValue.toString();
 }
 

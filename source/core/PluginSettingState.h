@@ -63,6 +63,12 @@ public:
     bool popupDisplayState = false;
     std::unique_ptr<juce::FileChooser> presetFolderChooser;
 
+    // Serialises applying and snapshotting the state, the processor's state
+    // timers and changes of the preset name and file: a host may call the state
+    // functions on its own thread while timers fire on the message thread.
+    // Never taken by the audio thread.
+    juce::CriticalSection stateLock;
+
 private:
     bool settingsOpened = false;
 

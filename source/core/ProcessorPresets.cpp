@@ -87,6 +87,7 @@ bool QvkorvelAudioProcessor::savePresetAsFile (const juce::File& chosen)
     if (! looseFile.exists() && ! looseFile.create())
         return false;
 
+    const juce::ScopedLock sl (stateLock);
     const PresetIdentity previous { getPresetName(), presetFilePath, presetFileFolder };
 
     // The element written below carries this name and the loose file's path.
@@ -119,7 +120,7 @@ bool QvkorvelAudioProcessor::writePresetArchive (const juce::File& looseFile)
     const bool written = looseFile.replaceWithText (text, false, false, nullptr)
                          && PresetArchive::packLooseFile (looseFile, archive);
 
-    if (looseFile.exists())
+    if (looseFile.existsAsFile())
         looseFile.deleteFile();
 
     return written;
@@ -127,6 +128,8 @@ bool QvkorvelAudioProcessor::writePresetArchive (const juce::File& looseFile)
 
 bool QvkorvelAudioProcessor::saveCurrentPreset()
 {
+    const juce::ScopedLock sl (stateLock);
+
     if (presetFilePath.isEmpty())
         return false;
 

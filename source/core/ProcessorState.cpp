@@ -44,7 +44,8 @@ namespace
         return false;
     }
 
-    // A band order is usable only as a permutation of the five unit indexes.
+    // A band order is usable only as a permutation of the five unit indexes;
+    // `order` is left alone otherwise.
     bool parseFxOrder (const juce::String& text, FxOrder& order)
     {
         juce::StringArray tokens;
@@ -52,7 +53,9 @@ namespace
         if (tokens.size() != unitsPerBand)
             return false;
 
+        FxOrder parsed {};
         std::array<bool, unitsPerBand> seen {};
+
         for (int i = 0; i < unitsPerBand; ++i)
         {
             const auto& token = tokens[i];
@@ -64,9 +67,10 @@ namespace
                 return false;
 
             seen[(size_t) unit] = true;
-            order[(size_t) i] = unit;
+            parsed[(size_t) i] = unit;
         }
 
+        order = parsed;
         return true;
     }
 
@@ -188,7 +192,7 @@ void QvkorvelAudioProcessor::applyPresetXml (const juce::XmlElement* xml)
         // not a permutation of the five units falls back to the default.
         for (int band = 0; band < numBands; ++band)
         {
-            const auto key = "fxOrder" + juce::String (band + 1);
+            const auto key = QvUiState::fxOrderKey (band);
             FxOrder order { 0, 1, 2, 3, 4 };
 
             if (! parseFxOrder (uiState.getProperty (key).toString(), order))

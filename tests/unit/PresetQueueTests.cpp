@@ -3,7 +3,7 @@
 
 #include "core/PluginProcessor.h"
 #include "core/ProcessorTimerId.h"
-#include "common/MessagePump.h"
+#include "common/MessageLoop.h"
 
 // These tests run the message loop so that the processor's one-shot timers fire.
 namespace
@@ -12,9 +12,9 @@ namespace
     constexpr int blockSize = 480;
 
     template <typename Condition>
-    bool pumpUntil (Condition condition) { return testhelpers::pumpMessagesUntil (condition); }
+    bool pumpUntil (Condition condition) { return testhelpers::runMessageLoopUntil (condition, 3000); }
 
-    void pumpFor (int milliseconds) { testhelpers::pumpMessages (milliseconds); }
+    void pumpFor (int milliseconds) { testhelpers::runMessageLoopFor (milliseconds); }
 
     // Counts the changes of one UI-state property, in the order they happen.
     struct PropertyRecorder : juce::ValueTree::Listener
@@ -60,8 +60,9 @@ TEST (PresetQueue, OnlyTheLatestQueuedElementIsAppliedOnce)
     QvkorvelAudioProcessor processor;
     PropertyRecorder recorder (processor.getValueTreeState()->state.getChildWithName ("uistate"), "fxHideStates1");
 
+    // Queued back to back: JUCE's timers can fire several ms early, so a gap
+    // shorter than the 30 ms apply delay cannot be relied on here.
     processor.queuePresetChange (presetNamed (processor, "First", "1_1_1_1_1"));
-    pumpFor (10);
     processor.queuePresetChange (presetNamed (processor, "Second", "0_0_0_0_0"));
     EXPECT_TRUE (processor.presetChangePending.load());
     EXPECT_EQ (processor.getPresetName(), "Preset");
