@@ -3,7 +3,7 @@
 
 #include "common/AudioTestHelpers.h"
 #include "common/HostedPlugin.h"
-#include "common/MessagePump.h"
+#include "common/MessageLoop.h"
 
 using hosting::Format;
 
@@ -67,13 +67,13 @@ namespace
             for (int i = 0; i < blocks; ++i)
             {
                 runBlock (0.1f);
-                testhelpers::pumpMessages (5);
+                testhelpers::runMessageLoopFor (5);
             }
         }
 
         bool waitFor (std::function<bool()> condition)
         {
-            return testhelpers::pumpMessagesUntil ([&] { runBlock (0.1f); return condition(); }, 3000);
+            return testhelpers::runMessageLoopUntil ([&] { runBlock (0.1f); return condition(); }, 3000);
         }
     };
 }

@@ -6,7 +6,7 @@
 #include "core/ProcessorTimerId.h"
 #include "engine/BandEngine.h"
 #include "common/AudioTestHelpers.h"
-#include "common/MessagePump.h"
+#include "common/MessageLoop.h"
 
 #include <thread>
 
@@ -317,7 +317,7 @@ TEST (ParameterListener, MuteSoloThroughTheStoreAsTheHostSeesIt)
         for (auto [id, value] : c.before)
             setPlain (processor, id, value);
 
-        testhelpers::pumpMessages (3 * parameterHandOffPollMs);
+        testhelpers::runMessageLoopFor (3 * parameterHandOffPollMs);
 
         HostRecorder host;
         processor.addListener (&host);
@@ -345,7 +345,7 @@ TEST (ParameterListener, MuteSoloThroughTheStoreAsTheHostSeesIt)
         // The knock-on values are sent once more from the message thread, for a
         // host wrapper that dropped them while it handled its own change.
         host.changes.clear();
-        testhelpers::pumpMessages (3 * parameterHandOffPollMs);
+        testhelpers::runMessageLoopFor (3 * parameterHandOffPollMs);
 
         std::vector<std::pair<int, float>> resent;
 
@@ -393,7 +393,7 @@ TEST (ParameterListener, HostAutomationOnTheAudioThreadTakesTheSamePath)
 
     // The mark and the resend wait for the message thread.
     EXPECT_EQ (processor.getPresetName(), "Preset");
-    EXPECT_TRUE (testhelpers::pumpMessagesUntil ([&] { return processor.getPresetName() == "Preset*"; }));
+    EXPECT_TRUE (testhelpers::runMessageLoopUntil ([&] { return processor.getPresetName() == "Preset*"; }, 3000));
     processor.removeListener (&host);
 }
 
@@ -412,7 +412,7 @@ TEST (ParameterListener, ChangesMarkThePresetModifiedAfter300MsButNotDuringAnApp
     EXPECT_EQ (processor.getTimerInterval (presetModifiedTimer), 300);
     EXPECT_EQ (processor.getPresetName(), "Preset");
 
-    EXPECT_TRUE (testhelpers::pumpMessagesUntil ([&] { return processor.getPresetName() == "Preset*"; }));
+    EXPECT_TRUE (testhelpers::runMessageLoopUntil ([&] { return processor.getPresetName() == "Preset*"; }, 3000));
     EXPECT_FALSE (processor.isTimerRunning (presetModifiedTimer));   // one-shot
 }
 
@@ -440,4 +440,39 @@ TEST (ParameterListener, FxOrderIsStoredAndHandedOnOnlyWhenItIsAPermutation)
 
     processor.fxOrderChanged (3, { 4, 3, 2, 1, 0 });   // no such band: nothing changes
     EXPECT_EQ (processor.getFxOrder (2), "0_1_2_3_4");
+}
+
+#include "common/AllocationGuard.h"
+
+// Host automation reaches the listener on the audio thread: every route, the
+// mute/solo knock-on changes included, must get by without the heap.
+TEST (ParameterListener, AudioThreadChangesNeverAllocate)
+{
+    QvkorvelAudioProcessor processor;
+    const juce::StringArray ids { "master_bandctrl_in", "low_bandctrl_wid", "mid_unit2_knob3", "high_unit5_moddep52",
+                                  "master_fx_slider", "lfo_unit2_rate", "env_unit1_atk", "macro3", "eq_low_gain",
+                                  "xover_lowmid", "mod_wndwsel", "master_bandctrl_lim", "master_bandctrl_byp",
+                                  "xover_midhigh_moddep1", "macrodisp_onoff", "mid_bandctrl_solo", "low_bandctrl_solo",
+                                  "high_bandctrl_mute" };
+    std::size_t allocations = 1;
+
+    std::thread audio ([&]
+    {
+        const auto sweep = [&] (float value)
+        {
+            for (auto& id : ids)
+                processor.parameterChanged (id, value);
+        };
+
+        sweep (1.0f);   // first use of each path outside the count
+        sweep (0.0f);
+
+        allocation::Guard guard;
+        sweep (1.0f);
+        sweep (0.0f);
+        allocations = guard.count();
+    });
+
+    audio.join();
+    EXPECT_EQ (allocations, 0u);
 }
