@@ -258,3 +258,78 @@ TEST (MainEngine, ServesAnyBlockSizeAndRateWithFiniteOutput)
         }
     }
 }
+
+TEST (MainEngine, DisplayValuesFollowTheSourcesEveryFortyMillisecondsOfAudio)
+{
+    EngineFixture f;
+    f.prepare (48000.0, 480);
+    f.engine.setParameterById ("macro1", 0.7f);
+    f.engine.setParameterById ("macro4", 0.2f);
+
+    std::vector<int> updatedBlocks;
+    auto lastValueZero = f.displayValues[0].getValue();
+
+    for (int block = 0; block < 13; ++block)
+    {
+        f.run (480, 0.1f);
+        f.engine.publishToMessageThread();
+
+        if (f.displayValues[0].getValue() != lastValueZero)
+        {
+            updatedBlocks.push_back (block);
+            lastValueZero = f.displayValues[0].getValue();
+        }
+    }
+
+    // 1919 samples at 48 kHz: the first block, then every fourth.
+    EXPECT_EQ (updatedBlocks, (std::vector<int> { 0, 4, 8, 12 }));
+    EXPECT_NEAR ((double) f.displayValues[6].getValue(), 0.7, 1.0e-3);   // macro 1 is channel 6
+    EXPECT_NEAR ((double) f.displayValues[9].getValue(), 0.2, 1.0e-3);
+}
+
+namespace
+{
+    struct ScriptedPlayHead : juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            info.setIsPlaying (playing);
+            info.setPpqPosition (ppq);
+            info.setBpm (bpm);
+            return info;
+        }
+
+        bool playing = false;
+        double ppq = 0.0;
+        double bpm = 120.0;
+    };
+}
+
+TEST (MainEngine, TransportPositionIsPublishedWhilePlayingAndMinusOneWhileStopped)
+{
+    EngineFixture f;
+    f.prepare (48000.0, 64);
+
+    f.run (64, 0.1f);   // no play head: the position keeps its last value
+    EXPECT_EQ (f.engine.transportPositionPpq.load(), 0.0f);
+
+    ScriptedPlayHead head;
+    f.engine.setPlayHead (&head);
+
+    struct Step { bool playing; double ppq; double bpm; float expected; };
+    const Step steps[] = { { false, 3.0, 120.0, -1.0f }, { true, 3.5, 140.0, 3.5f },
+                           { true, 4.0, 0.0, 4.0f }, { false, 4.0, 140.0, -1.0f } };
+
+    for (const auto& s : steps)
+    {
+        head.playing = s.playing;
+        head.ppq = s.ppq;
+        head.bpm = s.bpm;
+        const auto out = f.run (64, 0.1f);
+        EXPECT_EQ (f.engine.transportPositionPpq.load(), s.expected) << s.ppq;
+        EXPECT_TRUE (std::isfinite (out.getSample (0, 63)));
+    }
+
+    f.engine.setPlayHead (nullptr);
+}
