@@ -183,9 +183,9 @@ void QvKORVEL_MainEngine::renderBlock (juce::dsp::AudioBlock<float>& mainIn, juc
 
 void QvKORVEL_MainEngine::updateHostPosition (float& positionPpq, bool& isPlaying)
 {
-    auto* playHead = getPlayHead();
+    auto* hostPlayHead = getPlayHead();
 
-    if (playHead == nullptr)
+    if (hostPlayHead == nullptr)
     {
         transportWasStopped = true;
         return;
@@ -193,7 +193,7 @@ void QvKORVEL_MainEngine::updateHostPosition (float& positionPpq, bool& isPlayin
 
     double bpm = 120.0;
 
-    if (const auto position = playHead->getPosition())
+    if (const auto position = hostPlayHead->getPosition())
     {
         bpm = position->getBpm().orFallback (120.0);
         positionPpq = (float) position->getPpqPosition().orFallback (0.0);
