@@ -39,9 +39,9 @@ target_compile_definitions(QvKorvel PUBLIC
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0
     JUCE_VST3_CAN_REPLACE_VST2=1
-    # Lets tests run the message loop for a while (runDispatchLoopUntil) to
-    # drive the message-thread timers; the plug-in itself opens no modal loop.
-    JUCE_MODAL_LOOPS_PERMITTED=1)
+    # A plug-in never runs a modal loop of its own; tests pump messages with
+    # tests/common/MessageLoop.h instead.
+    JUCE_MODAL_LOOPS_PERMITTED=0)
 
 target_link_libraries(QvKorvel
     PRIVATE

@@ -1,9 +1,14 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include "core/BandMuteSolo.h"
+#include "core/ListenerRoute.h"
 #include "core/ParamBase.h"
+#include "core/PluginSettingState.h"
 #include "engine/BlockHandOff.h"
 #include "engine/MainEngine.h"
+#include "engine/ParamRouteMap.h"
+#include "engine/modulation/ModSlotTable.h"
 #include "gui/toolkit/QvMeter.h"
 #include "gui/panels/WaveformViewComponent.h"
 
@@ -11,9 +16,16 @@
 #include <atomic>
 
 class QvkorvelAudioProcessor : public juce::AudioProcessor,
-                               public QvParamBase
+                               public QvParamBase,
+                               public PluginSettingState
 {
 public:
+    // The MIDI-learn base brings a plain juce::Timer; the processor's jobs use the multi-timer.
+    using juce::MultiTimer::startTimer;
+    using juce::MultiTimer::stopTimer;
+    using juce::MultiTimer::isTimerRunning;
+    using juce::MultiTimer::getTimerInterval;
+
     QvkorvelAudioProcessor();
     ~QvkorvelAudioProcessor() override;
 
@@ -44,10 +56,18 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     void timerCallback (int timerID) override;
+    using QvMidiLearnHandler::timerCallback;
 
     // Listener of all 613 parameters: every change, from the editor, the host
     // or the store, arrives here and is routed by its ID.
     void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    // Band 0-2 and the unit indexes in processing order; anything but a
+    // permutation of 0..4 is ignored and the current order stays.
+    void fxOrderChanged (int bandIndex, const FxOrder& order) override;
+
+    // Where the listener sends an ID (the engine for every ID it does not handle itself).
+    ListenerRoute findListenerRoute (const juce::String& id) const noexcept { return listenerRoutes.find (id); }
 
     // The latency test of the block entry without its countdown.
     void updateReportedLatency();
@@ -56,6 +76,34 @@ public:
     // Asks the block entry to ramp the output gain towards 0 or 1 over the preset
     // crossfade length. Safe to call from any thread; applied at the next block.
     void requestPresetFade (bool fadeIn);
+
+    //==============================================================================
+    // The state element: one XML element for the host chunk, preset files and the clipboard.
+    void writeStateToXml (juce::XmlElement& xml);
+    std::unique_ptr<juce::XmlElement> createStateXml();
+    juce::String stateToXmlText();
+    bool loadPresetFromXmlText (const juce::String& text);
+    void applyPresetXml (const juce::XmlElement* xml);
+
+    // The element of a host chunk ("VC2!", length, XML text), or nothing for bad data.
+    static std::unique_ptr<juce::XmlElement> readHostChunk (const void* data, int sizeInBytes);
+
+    // Preset loads from the editor: fade out, apply 30 ms later, fade back in.
+    void queuePresetChange (std::unique_ptr<juce::XmlElement> xml);
+    bool queuePresetFromXmlText (const juce::String& text);
+    bool loadPresetFile (const juce::File& archive);
+
+    // Preset files; each returns whether the archive was written.
+    std::unique_ptr<juce::FileChooser> showSavePresetChooser (const juce::String& startFolder) const;
+    bool savePresetAsFile (const juce::FileChooser& chooser);
+    bool savePresetAsFile (const juce::File& chosen);
+    bool writePresetArchive (const juce::File& looseFile);
+    bool saveCurrentPreset();
+
+    // Set from queuePresetChange until the fade-in is asked for; the editor polls it.
+    std::atomic<bool> presetChangePending { false };
+    // Set while a state element is applied: its parameter changes do not mark the preset modified.
+    std::atomic<bool> applyingPreset { false };
 
     QvKORVEL_MainEngine& getEngine() noexcept { return *engine; }
     const juce::dsp::ProcessSpec& getPreparedSpec() const noexcept { return preparedSpec; }
@@ -69,10 +117,30 @@ public:
     WaveformViewComponent waveformView;
     std::array<std::array<int, unitsPerBand>, numBands> fxOrders {{ { 0, 1, 2, 3, 4 }, { 0, 1, 2, 3, 4 }, { 0, 1, 2, 3, 4 } }};
     std::array<juce::Value, numModSignals> ModSignalValues;
+
+    // Low units 1-5, mid units 1-5, high units 1-5, then the master FX unit.
+    static constexpr int numModSlotTables = 16;
+    static constexpr int masterModSlotTable = 15;
+    std::array<ModSlotTable, numModSlotTables> modSlotTables;
     juce::Value loadingValue;
     juce::Value refreshValue;
 
 private:
+    // Sets the mute/solo parameters on the logic's behalf and remembers them
+    // for the resend that reaches the host.
+    struct MuteSoloParameterSetter : BandMuteSolo::ParameterSetter
+    {
+        explicit MuteSoloParameterSetter (QvkorvelAudioProcessor& p) : owner (p) {}
+        void setMuteSoloParameter (int position, float plainValue) override;
+        QvkorvelAudioProcessor& owner;
+    };
+
+    void collectModulationParamIds();
+    void buildListenerRoutes();
+    void handleBandMuteSolo (int position, bool on);
+    void requestPresetModifiedMark();
+    void pollParameterHandOffs();
+
     void processSubBlock (juce::AudioBuffer<float>& buffer, int startSample, int numSamples);
     void applyPendingFadeRequest() noexcept;
     void pushOutputMeters();
@@ -95,8 +163,21 @@ private:
     int outputMeterSampleCount = 0;
     juce::AudioBuffer<float> outputMeterBuffer;
 
+    std::unique_ptr<juce::XmlElement> pendingPresetXml;
+
     int latencyCheckCountdown = 0;
     bool firstBlockSeen = false;
+
+    juce::StringArray muteSoloParamIds, modulationParamIds;
+    std::array<int, BandMuteSolo::numPositions> muteSoloParamIndexes {};
+    ParamRouteMap<ListenerRoute> listenerRoutes;
+    BandMuteSolo bandMuteSolo;
+    MuteSoloParameterSetter muteSoloSetter { *this };
+
+    // Work the listener hands to the message thread: mute/solo values to send
+    // the host again (one bit per position) and a pending preset-modified mark.
+    std::atomic<int> knockOnResendMask { 0 };
+    std::atomic<bool> presetModifiedRequest { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QvkorvelAudioProcessor)
 };

@@ -1,16 +1,57 @@
 #include "core/PluginProcessor.h"
 #include "core/ProcessorTimerId.h"
 
+namespace
+{
+    constexpr int presetFadeInDelayMs = 50;
+}
+
 void QvkorvelAudioProcessor::timerCallback (int timerID)
 {
+    if (timerID == outputMeterTimer)
+    {
+        pushOutputMeters();   // a poll: keeps running
+        return;
+    }
+
+    if (timerID == parameterHandOffTimer)
+    {
+        pollParameterHandOffs();   // a poll: keeps running
+        return;
+    }
+
+    // The state jobs must not run while a host thread applies or saves the state.
+    const juce::ScopedLock sl (stateLock);
+
     switch (timerID)
     {
-        case outputMeterTimer:
-            pushOutputMeters();   // a poll: keeps running
+        case presetModifiedTimer:
+            stopTimer (presetModifiedTimer);
+            markPresetModified();
             break;
 
         case startupWindowTimer:
             stopTimer (startupWindowTimer);
+            startupWindow = false;
+            break;
+
+        case applyPendingPresetTimer:
+            stopTimer (applyPendingPresetTimer);
+            applyPresetXml (pendingPresetXml.get());
+            startTimer (presetFadeInTimer, presetFadeInDelayMs);
+            break;
+
+        case presetFadeInTimer:
+            stopTimer (presetFadeInTimer);
+            requestPresetFade (true);
+            presetChangePending = false;
+            break;
+
+        case presetAppliedTimer:
+            stopTimer (presetAppliedTimer);
+            loadingValue = 0;
+            if (getActiveEditor() != nullptr)
+                refreshValue = ((int) refreshValue.getValue() == 1) ? 0 : 1;
             break;
 
         default:

@@ -142,7 +142,7 @@ void QvKORVEL_FxUnitEng::prepare (const juce::dsp::ProcessSpec& spec)
     offGain.reset (sampleRate, 0.001);
     onGain.setTargetValue (isOn.load() ? 1.0f : 0.0f);
     offGain.setTargetValue (isOn.load() ? 0.0f : 1.0f);
-    outputFade.reset (sampleRate, (double) fadeOutMs * 0.001);
+    outputFade.reset (sampleRate, (double) typeFadeMs * 0.001);
     outputFade.setCurrentAndTargetValue (1.0f);
 }
 
@@ -173,7 +173,7 @@ void QvKORVEL_FxUnitEng::process (const juce::dsp::ProcessContextReplacing<float
     for (size_t start = 0; start < block.getNumSamples(); start += chunk)
     {
         auto part = stereoBlock.getSubBlock (start, juce::jmin (chunk, block.getNumSamples() - start));
-        processChunk (part, start);
+        processChunk (part, start, on);
     }
 }
 
@@ -194,9 +194,10 @@ void QvKORVEL_FxUnitEng::swapInPendingNode()
     nodeLock.exit();
 }
 
-void QvKORVEL_FxUnitEng::processChunk (juce::dsp::AudioBlock<float>& block, size_t modOffset)
+void QvKORVEL_FxUnitEng::processChunk (juce::dsp::AudioBlock<float>& block, size_t modOffset, bool on)
 {
-    if (isOn.load() || onGain.isSmoothing())
+    // One reading of the on/off flag per block, the one the crossfade was aimed with.
+    if (on || onGain.isSmoothing())
         runNodePath (block, modOffset);
 
     applyRamp (outputFade, block);
@@ -285,23 +286,24 @@ void QvKORVEL_FxUnitEng::sumControlModulation (const juce::dsp::AudioBlock<float
     const bool sourcesCoverBlock = modSourceView.getNumSamples() >= modOffset + (size_t) numSamples;
 
     // A slot counts while active and pointing at a channel the engine provides.
-    auto sourceOf = [&] (int slot) -> const float*
+    auto readSlot = [&] (int slot, float& depth) -> const float*
     {
-        if (modSlotTable == nullptr || ! sourcesCoverBlock || ! modSlotTable->active[slot].load())
+        if (modSlotTable == nullptr || ! sourcesCoverBlock)
             return nullptr;
 
-        const int channel = modSlotTable->source[slot].load() - 1;
-        if (channel < 0 || channel >= sourceChannels)
+        const auto reading = modSlotTable->readSlot (slot);
+        if (! reading.active || reading.channel >= sourceChannels)
             return nullptr;
 
-        return modSourceView.getChannelPointer ((size_t) channel) + modOffset;
+        depth = reading.depth;
+        return modSourceView.getChannelPointer ((size_t) reading.channel) + modOffset;
     };
 
     for (int control = 0; control < numModulatedControls; ++control)
     {
-        const int firstSlot = 2 * control;
-        const float* first = sourceOf (firstSlot);
-        const float* second = sourceOf (firstSlot + 1);
+        float firstDepth = 0.0f, secondDepth = 0.0f;
+        const float* first = readSlot (2 * control, firstDepth);
+        const float* second = readSlot (2 * control + 1, secondDepth);
 
         if (first == nullptr && second == nullptr)
         {
@@ -312,12 +314,12 @@ void QvKORVEL_FxUnitEng::sumControlModulation (const juce::dsp::AudioBlock<float
         auto* lane = modView.getChannelPointer ((size_t) control);
 
         if (first != nullptr)
-            juce::FloatVectorOperations::multiply (lane, first, modSlotTable->depth[firstSlot].load(), numSamples);
+            juce::FloatVectorOperations::multiply (lane, first, firstDepth, numSamples);
         else
             juce::FloatVectorOperations::clear (lane, numSamples);
 
         if (second != nullptr)
-            juce::FloatVectorOperations::addWithMultiply (lane, second, modSlotTable->depth[firstSlot + 1].load(), numSamples);
+            juce::FloatVectorOperations::addWithMultiply (lane, second, secondDepth, numSamples);
 
         juce::FloatVectorOperations::clip (lane, lane, -1.0f, 1.0f, numSamples);
         modulatedFlags[control] = true;
@@ -351,7 +353,7 @@ void QvKORVEL_FxUnitEng::timerCallback (int timerId)
     {
         const int elapsedMs = typeChangeSignal.takeElapsedMs();
         if (elapsedMs >= 0)
-            startTimer (NodeFactoryTimer, juce::jmax (1, fadeOutMs - elapsedMs)); // restarts a running one
+            startTimer (NodeFactoryTimer, juce::jmax (1, typeFadeMs - elapsedMs)); // restarts a running one
     }
     else if (timerId == NodeFactoryTimer)
     {

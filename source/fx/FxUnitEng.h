@@ -13,7 +13,7 @@
 
 class FxTypeTable;
 class QvKORVEL_MainEngine;
-struct ModSlotTable;
+class ModSlotTable;
 
 // One effect slot of a band or of the master section. Hosts one effect node
 // and wraps its output in the dry/wet mix, the empty type's fixed gain, the
@@ -34,10 +34,10 @@ public:
         TypeChangeWatchTimer = 2
     };
 
-    static constexpr int fadeOutMs = 50;
-    static constexpr int swapDelayMs = 30;
-    static constexpr int typeChangeWatchMs = 10;
-    static constexpr float emptyTypeGain = 0.82f;
+    static constexpr int typeFadeMs = 50;        // fade-out and fade-in; the build starts once faded out
+    static constexpr int swapDelayMs = 30;       // from the build to the swap
+    static constexpr int typeChangeWatchMs = 10; // how often the message thread looks for a type change
+    static constexpr float emptyTypeGain = 0.82f; // brings the empty type's two paths near unity at mix 0.5
 
     QvKORVEL_FxUnitEng (int bandIndex, int unitIndex, ModSlotTable* modSlotTable, QvKORVEL_MainEngine* mainEngine);
     ~QvKORVEL_FxUnitEng() override;
@@ -64,7 +64,7 @@ protected:
 
 private:
     void swapInPendingNode();
-    void processChunk (juce::dsp::AudioBlock<float>& block, size_t modOffset);
+    void processChunk (juce::dsp::AudioBlock<float>& block, size_t modOffset, bool on);
     void runNodePath (juce::dsp::AudioBlock<float>& block, size_t modOffset);
     void updateType();
     void updateMix (int numSamples);

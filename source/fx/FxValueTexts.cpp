@@ -1,18 +1,13 @@
 #include "fx/FxValueTexts.h"
 
+#include "core/ExpSkew.h"
 #include "core/ParamValueTexts.h"
 
 #include <cmath>
 
 namespace
 {
-// Shortest general form, six significant digits at most.
-juce::String number (float value)
-{
-    char text[32];
-    std::snprintf (text, sizeof (text), "%.6g", (double) value);
-    return text;
-}
+juce::String number (float value) { return formatValueNumber (value); }
 
 juce::String signedNumber (float value, bool plus)
 {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/FxUnitTestRig.h"
+#include "common/MessageLoop.h"
 #include "fx/NodeFactory.h"
 #include "fx/nodes/None.h"
 
@@ -86,9 +87,7 @@ TEST (FxTypeSwitch, RunsAcrossThreadsWithFadesAndFreesOldNodesOffTheAudioThread)
         audioDone = true;
     });
 
-    const auto giveUpAt = juce::Time::getMillisecondCounter() + 20000;
-    while (! audioDone && juce::Time::getMillisecondCounter() < giveUpAt)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    testhelpers::runMessageLoopUntil ([&] { return audioDone.load(); }, 20000);
 
     stopAudio = true;
     audio.join();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/AllocationGuard.h"
 #include "common/AudioTestHelpers.h"
 #include "common/FxUnitTestRig.h"
 #include "engine/modulation/ModSlotTable.h"
@@ -16,7 +17,7 @@ constexpr int macro2Source = 8;
 
 void setSlot (ModSlotTable& table, int control, int slotNumber, int source, float depth)
 {
-    const int slot = 2 * control + slotNumber;
+    const auto slot = (size_t) (2 * control + slotNumber);
     table.depth[slot].store (depth);
     table.source[slot].store (source);
     table.active[slot].store (depth != 0.0f && source > 0);
@@ -162,7 +163,10 @@ TEST (FxUnit, KnobModulationSumsSlotsOverTheBlock)
     unit.setFxUnitParam (unitId ("knob1"), 0.5f);
     unit.setFxUnitParam (unitId ("knob2"), 0.5f);
     unit.setFxUnitParam (unitId ("knob3"), 0.5f);
-    setSlot (table, 0, 0, macro1Source, 0.2031f);      // knob1: one slot
+    // knob1: one slot set through its parameters; depth knob 0.75 is depth 0.2031
+    table.buildModSlotIds (1, 2);
+    ASSERT_TRUE (table.setModSlotParam (unitId ("modsrc11"), (float) macro1Source));
+    ASSERT_TRUE (table.setModSlotParam (unitId ("moddep11"), 0.75f));
     setSlot (table, 1, 1, macro1Source, -1.0f);        // knob2: second slot alone, negative
     setSlot (table, 2, 0, macro2Source, 1.0f);         // knob3: two slots, clipped to 1
     setSlot (table, 2, 1, macro2Source, 1.0f);
@@ -175,7 +179,7 @@ TEST (FxUnit, KnobModulationSumsSlotsOverTheBlock)
     EXPECT_TRUE (node->lastFlags[2]);
     EXPECT_FALSE (node->lastFlags[3]);
     EXPECT_FALSE (node->lastFlags[4]);
-    EXPECT_NEAR (node->knobUsed[0], 0.5f + 0.3f * 0.2031f, 1.0e-6f);
+    EXPECT_NEAR (node->knobUsed[0], 0.5f + 0.3f * 0.2031f, 1.0e-4f);
     EXPECT_NEAR (node->knobUsed[1], 0.5f, 1.0e-6f);  // max of -macro1 is at its 0 sample
     EXPECT_NEAR (node->knobUsed[2], 1.0f, 1.0e-6f);  // 0.5 + clip (1.6) = 1.5, clamped
     EXPECT_FLOAT_EQ (node->knobUsed[3], 0.0f);
@@ -279,4 +283,33 @@ TEST (FxUnit, NoNonFiniteOutputAcrossRatesAndBlockSizes)
             }
         }
     }
+}
+
+TEST (FxUnit, ProcessNeverAllocatesEvenWhenItSwapsNodes)
+{
+    ModSlotTable table;
+    setSlot (table, 4, 0, macro1Source, 0.5f);
+    setSlot (table, 0, 1, 1, -0.5f);
+    ProbeUnit unit (&table, 1.0f);
+    UnitRig rig (unit, 48000.0, 512);
+
+    unit.setFxUnitParam (unitId ("fxtype"), 7.0f);
+    rig.run();
+    unit.timerCallback (QvKORVEL_FxUnitEng::NodeFactoryTimer); // the build allocates, off the audio thread
+    unit.timerCallback (QvKORVEL_FxUnitEng::SwapReadyTimer);
+
+    const auto onOffId = unitId ("onoff"), typeId = unitId ("fxtype");
+    rig.buffer.setSize (2, 2000); // the rig's own buffer is sized before counting
+
+    allocation::Guard guard;
+    rig.run();                      // swaps the node in
+    unit.setFxUnitParam (onOffId, 0.0f);
+    rig.run (0.5f, 100);
+    unit.setFxUnitParam (onOffId, 1.0f);
+    unit.setFxUnitParam (typeId, 9.0f); // starts the fade-out and signals the timer
+    rig.run (0.5f, 2000);           // more than prepared: taken in pieces
+    unit.setTempo (100.0f);
+    rig.run();
+    EXPECT_EQ (guard.count(), 0u);
+    EXPECT_EQ (unit.lastBuilt.load()->type, 7);
 }

@@ -17,7 +17,12 @@ void buildEnvUnitIds (EnvParamStore& store, int index)
 
 bool setEnvParam (EnvParamStore& store, const juce::String& id, float value)
 {
-    switch (store.ids.indexOf (id))
+    return setEnvParamAt (store, store.ids.indexOf (id), value);
+}
+
+bool setEnvParamAt (EnvParamStore& store, int position, float value) noexcept
+{
+    switch (position)
     {
         case 0: store.highPass.store (value); break;
         case 1: store.lowPass.store (value); break;

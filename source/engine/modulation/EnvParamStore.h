@@ -28,3 +28,6 @@ void buildEnvUnitIds (EnvParamStore& store, int index);
 
 // Stores the value at the ID's position; false when the ID is not the store's.
 bool setEnvParam (EnvParamStore& store, const juce::String& id, float value);
+
+// The same store for a position 0-9 of ids known beforehand; false outside.
+bool setEnvParamAt (EnvParamStore& store, int position, float value) noexcept;

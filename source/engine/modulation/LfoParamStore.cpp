@@ -17,7 +17,12 @@ void buildLfoUnitIds (LfoParamStore& store, int index)
 
 bool setLfoParam (LfoParamStore& store, const juce::String& id, float value)
 {
-    switch (store.ids.indexOf (id))
+    return setLfoParamAt (store, store.ids.indexOf (id), value);
+}
+
+bool setLfoParamAt (LfoParamStore& store, int position, float value) noexcept
+{
+    switch (position)
     {
         case 0:
             // Wave selector: whole numbers 0..7; anything else falls back to the first wave.

@@ -44,3 +44,6 @@ void buildLfoUnitIds (LfoParamStore& store, int index);
 // Stores the converted value at the ID's position; false when the ID is not
 // one of the store's.
 bool setLfoParam (LfoParamStore& store, const juce::String& id, float value);
+
+// The same store for a position 0-10 of ids known beforehand; false outside.
+bool setLfoParamAt (LfoParamStore& store, int position, float value) noexcept;

@@ -10,9 +10,12 @@ void buildMacroIds (MacroParamStore& store)
 
 bool setMacroParam (MacroParamStore& store, const juce::String& id, float value)
 {
-    const int position = store.ids.indexOf (id);
+    return setMacroParamAt (store, store.ids.indexOf (id), value);
+}
 
-    if (position < 0)
+bool setMacroParamAt (MacroParamStore& store, int position, float value) noexcept
+{
+    if (! juce::isPositiveAndBelow (position, MacroParamStore::numMacros))
         return false;
 
     store.values[(size_t) position].store (value);

@@ -26,3 +26,6 @@ void buildMacroIds (MacroParamStore& store);
 // Stores the value unchanged at the ID's position; false when the ID is not
 // one of the store's.
 bool setMacroParam (MacroParamStore& store, const juce::String& id, float value);
+
+// The same store for macro 0-3 known beforehand; false outside.
+bool setMacroParamAt (MacroParamStore& store, int position, float value) noexcept;

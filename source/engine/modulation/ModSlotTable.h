@@ -36,6 +36,10 @@ struct ModSlotTable
     // Returns false and changes nothing when the ID is not one of this table's.
     bool setModSlotParam (const juce::String& id, float value);
 
+    // The same store for the ID at a known position of ids (0-19), for callers
+    // that looked the ID up once beforehand. Positions outside 0-19 do nothing.
+    void setModSlotParamAt (int position, float value) noexcept;
+
     // Audio thread: a slot counts only while its flag is set and its source
     // selects one of the ten channels.
     ModSlotReading readSlot (int slot) const noexcept;

@@ -1,0 +1,206 @@
+#include <JuceHeader.h>
+
+#include "core/PluginSettingState.h"
+
+namespace
+{
+    const char* const keyPresetLocation = "presetLocation";
+    const char* const keyFxUnitPresetLocation = "presetLocation_fxunit";
+    const char* const keyOpenGl = "openglonoff";
+    const char* const keyWindowWidth = "window_width";
+    const char* const keyWindowHeight = "window_height";
+    const char* const keyWindowScale = "window_scalefactor";
+    const char* const keyCornerResizer = "resize_rightcorner";
+    const char* const keyWidthMode = "resize_widthmode";
+    const char* const keyPopupDisplay = "popupdispstate";
+
+    double clampScale (double scale)
+    {
+        // A NaN fails both comparisons of a plain clamp; treat it like unreadable text.
+        if (! (scale >= PluginSettingState::minWindowScale))
+            return PluginSettingState::minWindowScale;
+
+        return juce::jmin (scale, (double) PluginSettingState::maxWindowScale);
+    }
+}
+
+PluginSettingState::PluginSettingState()
+    : fxUnitPresetFolder (defaultFxUnitPresetFolder().getFullPathName())
+{
+}
+
+juce::File PluginSettingState::defaultPresetFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Zantrel/QV-KORVEL");
+}
+
+juce::File PluginSettingState::defaultFxUnitPresetFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Zantrel/QV-KORVEL_FxUnit");
+}
+
+juce::PropertiesFile::Options PluginSettingState::settingsFileOptions()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "QV-KORVEL";
+    options.filenameSuffix = "ini";
+    options.folderName = "Zantrel";
+   #if JUCE_LINUX || JUCE_BSD
+    // JUCE's Linux default is a visible folder in home; keep the file in the
+    // user's application-data folder like on the other systems (an absolute
+    // folder name replaces the default parent).
+    options.folderName = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                             .getChildFile ("Zantrel")
+                             .getFullPathName();
+   #endif
+    options.osxLibrarySubFolder = "Application Support";
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
+    options.millisecondsBeforeSaving = 3000;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.processLock = nullptr;
+    return options;
+}
+
+void PluginSettingState::loadSettings()
+{
+    appProperties.setStorageParameters (settingsFileOptions());
+    settingsOpened = true;
+
+    auto* file = appProperties.getUserSettings();
+    if (file == nullptr)
+        return;
+
+    const auto presetFolder = file->getValue (keyPresetLocation, defaultPresetFolder().getFullPathName());
+    if (presetFolder.isNotEmpty())
+        presetFolderValue = presetFolder;
+
+    const auto fxFolder = file->getValue (keyFxUnitPresetLocation, fxUnitPresetFolder);
+    if (fxFolder.isNotEmpty())
+        fxUnitPresetFolder = fxFolder;
+
+    openGlOn = file->getBoolValue (keyOpenGl, false);
+
+    const auto width = file->getIntValue (keyWindowWidth, defaultWindowSize.width);
+    const auto height = file->getIntValue (keyWindowHeight, defaultWindowSize.height);
+
+    windowScaleFactor = (float) clampScale (file->getDoubleValue (keyWindowScale, 1.0));
+    useCornerResizer = file->getBoolValue (keyCornerResizer, true);
+
+    // The stored pair is replaced only when the width differs: a file that
+    // repeats the held width keeps the held height as well.
+    if (width != windowSize.width)
+        windowSize = { width, height };
+
+    resizeWidthMode = file->getBoolValue (keyWidthMode, false);
+    popupDisplayState = file->getBoolValue (keyPopupDisplay, false);
+}
+
+void PluginSettingState::saveSettings()
+{
+    // Before loadSettings the storage options are unset and there is no file to write.
+    if (! settingsOpened)
+        return;
+
+    auto* file = appProperties.getUserSettings();
+    if (file == nullptr)
+        return;
+
+    const auto size = getWindowSize();
+
+    file->setValue (keyPresetLocation, presetFolderValue.toString());
+    file->setValue (keyFxUnitPresetLocation, fxUnitPresetFolder);
+    file->setValue (keyOpenGl, openGlOn);
+    file->setValue (keyWindowWidth, size.width);
+    file->setValue (keyWindowHeight, size.height);
+    file->setValue (keyWindowScale, clampScale ((double) windowScaleFactor));
+    file->setValue (keyCornerResizer, useCornerResizer);
+    file->setValue (keyWidthMode, resizeWidthMode);
+    file->setValue (keyPopupDisplay, popupDisplayState);
+    file->saveIfNeeded();
+}
+
+void PluginSettingState::choosePresetFolder()
+{
+    const auto start = juce::File (presetFolderValue.toString()).getParentDirectory();
+    presetFolderChooser = std::make_unique<juce::FileChooser> ("Select Preset Folder of QV-KORVEL", start, "", true);
+
+    presetFolderChooser->launchAsync (juce::FileBrowserComponent::canSelectDirectories,
+                                      [this] (const juce::FileChooser& chooser) { onPresetFolderChosen (chooser); });
+}
+
+void PluginSettingState::onPresetFolderChosen (const juce::FileChooser& chooser)
+{
+    setPresetFolder (chooser.getResult().getFullPathName());
+}
+
+void PluginSettingState::setPresetFolder (const juce::String& fullPath)
+{
+    if (fullPath.isEmpty())
+        return;
+
+    presetFolderValue = fullPath;
+    saveSettings();
+}
+
+void PluginSettingState::markPresetModified()
+{
+    const juce::ScopedLock sl (stateLock);
+    auto name = presetNameValue.toString();
+    if (name.containsChar ('*'))
+        return;
+
+    if (name.isEmpty())
+        name = "Preset";
+
+    presetNameValue = name + "*";
+}
+
+void PluginSettingState::setPresetFilePath (const juce::String& path)
+{
+    const juce::ScopedLock sl (stateLock);
+    presetFilePath = path;
+}
+
+void PluginSettingState::setPresetName (const juce::String& name)
+{
+    const juce::ScopedLock sl (stateLock);
+    presetNameValue = name;
+}
+
+juce::String PluginSettingState::getPresetName() const
+{
+    const juce::ScopedLock sl (stateLock);
+    return presetNameValue.toString();
+}
+
+void PluginSettingState::setUseCornerResizer (bool shouldUse)
+{
+    if (shouldUse == useCornerResizer)
+        return;
+
+    useCornerResizer = shouldUse;
+    saveSettings();
+}
+
+void PluginSettingState::setWindowScaleFactor (float newScale)
+{
+    const bool eitherNaN = std::isnan (newScale) || std::isnan (windowScaleFactor);
+    if (! eitherNaN && newScale == windowScaleFactor)
+        return;
+
+    windowScaleFactor = newScale;
+    saveSettings();
+}
+
+PluginSettingState::WindowSize PluginSettingState::getWindowSize() const
+{
+    return windowSize.width < 1 ? defaultWindowSize : windowSize;
+}
+
+void PluginSettingState::setWindowSize (int width, int height)
+{
+    if (width != windowSize.width)
+        windowSize = { width, height };
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+// A preset on disk: a zip archive "<name>.zip" holding one entry "<name>.qvpreset"
+// with the state element as XML text.
+namespace PresetArchive
+{
+    constexpr const char* archiveExtension = ".zip";
+    constexpr const char* entryExtension = ".qvpreset";
+    constexpr int compressionLevel = 1;
+    constexpr int outputBufferBytes = 16384;
+
+    // Whatever the entry claims, no more than this is inflated.
+    constexpr juce::int64 maxEntryBytes = 16 * 1024 * 1024;
+
+    // The document element of the archive's first entry, whatever its name and
+    // tag; nothing for an unreadable or empty archive, an oversized entry or
+    // text that is not XML.
+    std::unique_ptr<juce::XmlElement> readFirstEntry (const juce::File& archive);
+
+    // Zips looseFile (stored under its file name) into archive. The archive is
+    // built in a temporary file beside it and moved over the old one only once
+    // complete, so a failed write leaves an existing archive untouched.
+    bool packLooseFile (const juce::File& looseFile, const juce::File& archive);
+}

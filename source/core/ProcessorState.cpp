@@ -1,0 +1,216 @@
+#include <JuceHeader.h>
+
+#include "core/ParameterLayout.h"
+#include "core/PluginProcessor.h"
+#include "core/ProcessorTimerId.h"
+#include "core/SafeXmlParser.h"
+
+namespace
+{
+    constexpr int numBands = QvkorvelAudioProcessor::numBands;
+    constexpr int unitsPerBand = QvkorvelAudioProcessor::unitsPerBand;
+    constexpr int numParameters = QvParamLayout::numParameters;
+    const juce::Identifier uiStateType (QvUiState::treeType);
+    const juce::String defaultFxOrderText ("0_1_2_3_4");
+
+    // Band input, width, pan and output, and the master's input, pan and output,
+    // which a lock flag keeps through a preset load.
+    constexpr int lockedGroupIndexes[4][4] = {
+        { 4, 5, 6, 7 }, { 167, 168, 169, 170 }, { 330, 331, 332, 333 }, { 492, 493, 494, -1 }
+    };
+
+    using FxOrder = QvParamBase::FxOrder;
+
+    std::array<bool, 4> readLockFlags (const juce::String& lockStates)
+    {
+        std::array<bool, 4> flags {};
+        juce::StringArray tokens;
+        tokens.addTokens (lockStates, "_", "\"");
+
+        for (int k = 0; k < 4 && k < tokens.size(); ++k)
+            flags[(size_t) k] = tokens[k].getIntValue() > 0;
+
+        return flags;
+    }
+
+    bool isLockedIndex (const std::array<bool, 4>& flags, int index)
+    {
+        for (size_t group = 0; group < flags.size(); ++group)
+            if (flags[group])
+                for (auto locked : lockedGroupIndexes[group])
+                    if (locked == index)
+                        return true;
+
+        return false;
+    }
+
+    // A band order is usable only as a permutation of the five unit indexes;
+    // `order` is left alone otherwise.
+    bool parseFxOrder (const juce::String& text, FxOrder& order)
+    {
+        juce::StringArray tokens;
+        tokens.addTokens (text, "_", "");
+        if (tokens.size() != unitsPerBand)
+            return false;
+
+        FxOrder parsed {};
+        std::array<bool, unitsPerBand> seen {};
+
+        for (int i = 0; i < unitsPerBand; ++i)
+        {
+            const auto& token = tokens[i];
+            if (token.length() != 1 || ! token.containsOnly ("01234"))
+                return false;
+
+            const auto unit = token.getIntValue();
+            if (seen[(size_t) unit])
+                return false;
+
+            seen[(size_t) unit] = true;
+            parsed[(size_t) i] = unit;
+        }
+
+        order = parsed;
+        return true;
+    }
+
+    // Plain value of a parameter attribute: missing, unreadable or non-finite reads as 0.
+    float readParameterAttribute (const juce::XmlElement& xml, const juce::String& id)
+    {
+        if (! xml.hasAttribute (id))
+            return 0.0f;
+
+        const auto value = xml.getDoubleAttribute (id);
+        if (! std::isfinite (value) || std::abs (value) > (double) std::numeric_limits<float>::max())
+            return 0.0f;
+
+        return (float) value;
+    }
+
+    constexpr juce::uint32 binaryXmlMagic = 0x21324356;   // "VC2!" read little-endian
+    constexpr int binaryXmlHeaderBytes = 8;
+}
+
+//==============================================================================
+void QvkorvelAudioProcessor::writeStateToXml (juce::XmlElement& xml)
+{
+    const juce::ScopedLock sl (stateLock);
+
+    // The version text "1.2.2" read as a number stops at its second point.
+    xml.setAttribute ("pluginVersion", (double) juce::String (JucePlugin_VersionString).getFloatValue());
+    xml.setAttribute ("presetName", presetNameValue.toString());
+    xml.setAttribute ("lastPresetFolder", presetFilePath);
+
+    auto* store = getValueTreeState();
+    const auto uiState = store->state.getChildWithName (uiStateType);
+
+    for (const auto& [defaultText, key] : uiStateDefaults)
+        xml.setAttribute (key, uiState.getProperty (key).toString());
+
+    for (int i = 0; i < numParameters; ++i)
+    {
+        const auto& id = parameterIds[i];
+        const auto* value = store->getRawParameterValue (id);
+        xml.setAttribute (id, value != nullptr ? (double) value->load() : 0.0);
+    }
+}
+
+std::unique_ptr<juce::XmlElement> QvkorvelAudioProcessor::createStateXml()
+{
+    auto xml = std::make_unique<juce::XmlElement> (stateTag);
+    writeStateToXml (*xml);
+    return xml;
+}
+
+juce::String QvkorvelAudioProcessor::stateToXmlText()
+{
+    return createStateXml()->toString();
+}
+
+bool QvkorvelAudioProcessor::loadPresetFromXmlText (const juce::String& text)
+{
+    auto xml = SafeXmlParser::parse (text);
+    if (xml == nullptr)
+        return false;
+
+    applyPresetXml (xml.get());
+    return true;
+}
+
+void QvkorvelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    juce::XmlElement xml (stateTag);
+    writeStateToXml (xml);
+    copyXmlToBinary (xml, destData);
+}
+
+void QvkorvelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (auto xml = readHostChunk (data, sizeInBytes))
+        applyPresetXml (xml.get());
+}
+
+std::unique_ptr<juce::XmlElement> QvkorvelAudioProcessor::readHostChunk (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= binaryXmlHeaderBytes)
+        return {};
+
+    if (juce::ByteOrder::littleEndianInt (data) != binaryXmlMagic)
+        return {};
+
+    // A length beyond the data is a truncated chunk: refuse it rather than
+    // parse whatever part of the element survived.
+    const auto length = (juce::int64) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    if (length <= 0 || length > (juce::int64) sizeInBytes - binaryXmlHeaderBytes)
+        return {};
+
+    const auto* text = static_cast<const char*> (data) + binaryXmlHeaderBytes;
+    return SafeXmlParser::parse (juce::String::fromUTF8 (text, (int) length));
+}
+
+//==============================================================================
+void QvkorvelAudioProcessor::applyPresetXml (const juce::XmlElement* xml)
+{
+    const juce::ScopedLock sl (stateLock);
+
+    if (xml != nullptr && xml->getTagName().equalsIgnoreCase (stateTag))
+    {
+        loadingValue = 1;
+        applyingPreset = true;
+
+        presetNameValue = xml->getStringAttribute ("presetName", "Preset");
+
+        const bool wholeState = startupWindow.load();
+        auto* store = getValueTreeState();
+        auto uiState = store->state.getChildWithName (uiStateType);
+
+        for (const auto& [defaultText, key] : uiStateDefaults)
+            if (wholeState || key != QvUiState::lockStatesKey)
+                uiState.setProperty (key, xml->getStringAttribute (key, defaultText), nullptr);
+
+        // The band engines play the order the editor shows; an order that is
+        // not a permutation of the five units falls back to the default.
+        for (int band = 0; band < numBands; ++band)
+        {
+            const auto key = QvUiState::fxOrderKey (band);
+            FxOrder order { 0, 1, 2, 3, 4 };
+
+            if (! parseFxOrder (uiState.getProperty (key).toString(), order))
+                uiState.setProperty (key, defaultFxOrderText, nullptr);
+
+            fxOrders[(size_t) band] = order;
+            fxOrderChanged (band, order);
+        }
+
+        const auto lockFlags = wholeState ? std::array<bool, 4> {}
+                                          : readLockFlags (uiState.getProperty (QvUiState::lockStatesKey).toString());
+
+        for (int i = 0; i < numParameters; ++i)
+            if (! isLockedIndex (lockFlags, i))
+                setParameterValue (i, readParameterAttribute (*xml, parameterIds[i]));
+    }
+
+    applyingPreset = false;
+    startupWindow = false;
+    startTimer (presetAppliedTimer, 100);
+}
