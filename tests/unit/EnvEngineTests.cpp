@@ -155,6 +155,46 @@ TEST (EnvEngine, FullScaleSineReadsTheClipValueAndSilenceReadsExactlyZero)
     }
 }
 
+TEST (EnvEngine, FiltersAndGainShapeTheLevel)
+{
+    const double rate = 48000.0;
+
+    // Mean follower output over the last half of two seconds of a quiet sine.
+    auto settledLevel = [rate] (std::vector<std::pair<const char*, float>> settings, double frequency)
+    {
+        Follower f (rate);
+        for (const auto& [suffix, value] : settings)
+            f.set (suffix, value);
+        f.prepare();
+
+        juce::AudioBuffer<float> input (2, (int) (2.0 * rate));
+        testhelpers::fillSine (input, frequency, rate, 0.05f);
+        const auto result = f.follow (input);
+
+        double sum = 0.0;
+        for (size_t i = result.size() / 2; i < result.size(); ++i)
+            sum += result[i];
+        return sum / (double) (result.size() - result.size() / 2);
+    };
+
+    const struct { const char* name; std::vector<std::pair<const char*, float>> settings; double frequency, minRatio, maxRatio; } cases[] = {
+        { "gain 16 dB", { { "_gain", 1.0f } }, 1000.0, 6.25, 6.37 },
+        { "1 kHz high-pass on 100 Hz", { { "_hp", 1.0f } }, 100.0, 0.05, 0.15 },
+        { "1 kHz high-pass on 8 kHz", { { "_hp", 1.0f } }, 8000.0, 0.9, 1.01 },
+        { "100 Hz low-pass on 5 kHz", { { "_lp", 0.0f } }, 5000.0, 0.0, 0.05 },
+        { "100 Hz low-pass on 40 Hz", { { "_lp", 0.0f } }, 40.0, 0.8, 1.01 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const double plain = settledLevel ({}, c.frequency);
+        const double ratio = settledLevel (c.settings, c.frequency) / plain;
+        EXPECT_GT (plain, 0.05) << c.name;
+        EXPECT_GE (ratio, c.minRatio) << c.name;
+        EXPECT_LE (ratio, c.maxRatio) << c.name;
+    }
+}
+
 TEST (EnvEngine, AmpAndInvertShapeTheOutput)
 {
     const struct { float amp; bool invert; float expected; } cases[] = {
