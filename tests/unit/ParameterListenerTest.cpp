@@ -476,3 +476,61 @@ TEST (ParameterListener, AudioThreadChangesNeverAllocate)
     audio.join();
     EXPECT_EQ (allocations, 0u);
 }
+
+// Solo as the listener turns it into band mutes, heard at the output: a low
+// tone survives a low solo and disappears under a high solo.
+TEST (ParameterListener, SoloedBandIsTheOnlyOneHeard)
+{
+    constexpr double rate = 48000.0;
+    constexpr int block = 480;
+
+    struct Case { const char* soloId; bool toneHeard; };
+    const Case cases[] = { { "low_bandctrl_solo", true }, { "high_bandctrl_solo", false }, { "mid_bandctrl_solo", false } };
+
+    for (const auto& c : cases)
+    {
+        QvkorvelAudioProcessor processor;
+        processor.setRateAndBufferSizeDetails (rate, block);
+        processor.prepareToPlay (rate, block);
+        setPlain (processor, c.soloId, 1.0f);
+
+        float peak = 0.0f;
+
+        for (int b = 0; b < 100; ++b)
+        {
+            juce::AudioBuffer<float> buffer (3, block);
+            testhelpers::fillSine (buffer, 60.0, rate, 0.5f, b * block);
+            juce::MidiBuffer midi;
+            processor.processBlock (buffer, midi);
+
+            if (b >= 90)
+                peak = juce::jmax (peak, buffer.getMagnitude (0, 0, block));
+        }
+
+        if (c.toneHeard)
+            EXPECT_GT (peak, 0.4f) << c.soloId;
+        else
+            EXPECT_LT (peak, 0.05f) << c.soloId;   // what a 60 Hz tone leaks past the crossover slopes
+    }
+}
+
+TEST (ParameterListener, DisplayValuesReachTheEditorsValuesOnTheMessageThread)
+{
+    QvkorvelAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (48000.0, 480);
+    processor.prepareToPlay (48000.0, 480);
+    setPlain (processor, "macro2", 0.6f);
+
+    juce::AudioBuffer<float> buffer (3, 480);
+
+    for (int b = 0; b < 50; ++b)
+    {
+        buffer.clear();
+        juce::MidiBuffer midi;
+        processor.processBlock (buffer, midi);
+    }
+
+    // Nothing is written from the audio side: the values change only once the message loop runs.
+    EXPECT_EQ ((double) processor.ModSignalValues[7].getValue(), 0.0);
+    EXPECT_TRUE (testhelpers::runMessageLoopUntil ([&] { return std::abs ((double) processor.ModSignalValues[7].getValue() - 0.6) < 1.0e-3; }, 3000));
+}
