@@ -173,9 +173,26 @@ TEST (ParameterListener, ChangesReachTheirModules)
     EXPECT_FLOAT_EQ (engine.getEqParamStore().midGain.load(), 0.8f);
     setPlain (processor, "master_bandctrl_lim", 1.0f);
     EXPECT_TRUE (engine.limiterOn.load());
+    setPlain (processor, "lfo_unit3_offst", 1.0f);
+    EXPECT_FLOAT_EQ (engine.getLfoParamStore (2).offset.load(), 1.0f);
+    setPlain (processor, "lfo_unit4_wave", 5.0f);
+    EXPECT_EQ (engine.getLfoParamStore (3).wave.load(), 5);
+    setPlain (processor, "env_unit2_sc", 1.0f);
+    EXPECT_TRUE (engine.getEnvParamStore (1).sidechain.load());
+    EXPECT_FALSE (engine.getEnvParamStore (0).sidechain.load());
+    setPlain (processor, "macro4", 0.3f);
+    EXPECT_FLOAT_EQ (engine.getMacroParamStore().values[3].load(), 0.3f);
+
+    // The master section takes its targets at the next block.
     setPlain (processor, "master_bandctrl_in", 1.0f);
     setPlain (processor, "master_bandctrl_pan", 0.25f);
-    engine.getMasterSection();   // targets follow at the next block
+    processor.prepareToPlay (44100.0, 64);
+    juce::AudioBuffer<float> buffer (3, 64);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+    EXPECT_NEAR (engine.getMasterSection().getInTarget(), 6.309573f, 1.0e-4f);
+    EXPECT_FLOAT_EQ (engine.getMasterSection().getPanRightTarget(), 0.5f);
 
     // A modulation ID of the high band's unit 2 reaches that table only.
     setPlain (processor, "high_unit2_modsrc31", 7.0f);
