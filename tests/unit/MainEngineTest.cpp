@@ -333,3 +333,72 @@ TEST (MainEngine, TransportPositionIsPublishedWhilePlayingAndMinusOneWhileStoppe
 
     f.engine.setPlayHead (nullptr);
 }
+
+#include <thread>
+
+// The audio thread keeps writing while the message thread reads: every copy a
+// meter receives must be one whole block, never parts of two.
+TEST (BandMeterFeed, ReaderNeverSeesAHalfWrittenBlock)
+{
+    BandMeterFeed feed;
+    feed.prepare (2, 128);
+    std::array<testhelpers::RecordingMeter, 6> meters;
+    std::array<QvMeter*, 6> meterPointers;
+
+    for (size_t i = 0; i < 6; ++i)
+        meterPointers[i] = &meters[i];
+
+    std::array<juce::AudioBuffer<float>, 3> bands;
+
+    for (auto& band : bands)
+        band.setSize (2, 128);
+
+    std::atomic<bool> done { false };
+    std::atomic<int> checkedPushes { 0 };
+
+    std::thread audio ([&]
+    {
+        // Runs until the reader has seen plenty of copies (bounded, should it never get one).
+        for (int block = 1; block <= 5000000 && checkedPushes.load() < 3000; ++block)
+        {
+            // Block k: every sample holds k, and the block is 1 + k % 128 samples long.
+            for (auto& band : bands)
+                band.clear();
+
+            const int n = 1 + block % 128;
+
+            for (int b = 0; b < 3; ++b)
+                for (int ch = 0; ch < 2; ++ch)
+                    juce::FloatVectorOperations::fill (bands[(size_t) b].getWritePointer (ch), (float) block, n);
+
+            feed.capture ({ &bands[0], &bands[1], &bands[2] }, 2, n);
+        }
+
+        done = true;
+    });
+
+    bool consistent = true;
+
+    while (! done.load() && consistent)
+    {
+        const int pushesBefore = meters[0].pushes;
+        feed.pushToMeters (meterPointers);
+
+        if (meters[0].pushes == pushesBefore)
+            continue;
+
+        // A copy holds the block's marker in every sample and the block's own length.
+        for (auto& meter : meters)
+        {
+            const auto marker = meter.last.front();
+            consistent = consistent && (int) meter.last.size() == 1 + (int) marker % 128
+                         && std::all_of (meter.last.begin(), meter.last.end(), [&] (float x) { return x == marker; });
+        }
+
+        ++checkedPushes;
+    }
+
+    audio.join();
+    EXPECT_TRUE (consistent);
+    EXPECT_GT (checkedPushes.load(), 0);
+}
