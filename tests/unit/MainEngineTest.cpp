@@ -402,3 +402,27 @@ TEST (BandMeterFeed, ReaderNeverSeesAHalfWrittenBlock)
     EXPECT_TRUE (consistent);
     EXPECT_GT (checkedPushes.load(), 0);
 }
+
+TEST (MainEngine, PreparingAgainWithTheSameSpecLeavesRunningRampsAlone)
+{
+    EngineFixture ramping, untouched;
+
+    for (auto* f : { &ramping, &untouched })
+    {
+        f->prepare (48000.0, 32);
+        f->settle (32, 0.2f);
+        f->engine.setParameterById ("master_bandctrl_out", 1.0f);
+        f->run (32, 0.2f);   // the 72-sample ramp is under way
+    }
+
+    ramping.prepare (48000.0, 32);   // same spec: nothing happens
+
+    for (int block = 0; block < 3; ++block)
+    {
+        const auto a = ramping.run (32, 0.2f);
+        const auto b = untouched.run (32, 0.2f);
+
+        for (int i = 0; i < 32; ++i)
+            ASSERT_EQ (a.getSample (0, i), b.getSample (0, i)) << block << ", " << i;
+    }
+}
