@@ -241,7 +241,9 @@ TEST_F (BlockEntryTest, GlobalBypassGivesTheInputBitForBitButStillClips)
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < blockSize; ++i)
             if (! (ch == 0 && i == 5))
+            {
                 ASSERT_EQ (out.getSample (ch, i), input.getSample (ch, i)) << ch << ", " << i;
+            }
 
     EXPECT_EQ (out.getSample (0, 5), 30.0f);
 

@@ -216,7 +216,9 @@ TEST (ParameterListener, ChangesReachTheirModules)
     for (auto& table : processor.modSlotTables)
         for (int k = 0; k < 10; ++k)
             if (&table != &processor.modSlotTables[11])
+            {
                 EXPECT_FALSE (table.active[(size_t) k].load());
+            }
 }
 
 TEST (ParameterListener, MasterGainsAndPanThroughTheProcessorAtTheirExtremes)
