@@ -111,7 +111,13 @@ void QvkorvelAudioProcessor::writeStateToXml (juce::XmlElement& xml)
     {
         const auto& id = parameterIds[i];
         const auto* value = store->getRawParameterValue (id);
-        xml.setAttribute (id, value != nullptr ? (double) value->load() : 0.0);
+        auto plain = value != nullptr ? value->load() : 0.0f;
+
+        // A host can leave NaN in a parameter; the modules play its default instead.
+        if (! std::isfinite (plain))
+            plain = parameterTable.getDefaultValue (i);
+
+        xml.setAttribute (id, (double) plain);
     }
 }
 
