@@ -9,7 +9,12 @@ namespace SafeXmlParser
 {
     bool hasDocumentTypeDeclaration (const juce::String& text);
 
+    // Documents nested deeper than this are refused.
+    constexpr int maxNestingDepth = 64;
+    bool exceedsNestingDepth (const juce::String& text, int maxDepth);
+
     // The document element, or nothing when the text is not a whole XML
-    // document (also one cut short) or holds a DOCTYPE or entity declaration.
+    // document (also one cut short), holds a DOCTYPE or entity declaration or
+    // is nested too deeply.
     std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
 }

@@ -152,3 +152,22 @@ TEST (SafeXmlParser, RefusesDeclarationsAndNonXml)
     for (const auto& c : cases)
         EXPECT_EQ (SafeXmlParser::parse (c.text) != nullptr, c.parses) << c.text;
 }
+
+TEST (SafeXmlParser, DeeplyNestedDocumentsAreRefusedWithoutExhaustingTheStack)
+{
+    auto nested = [] (int depth, const juce::String& inner)
+    {
+        return juce::String::repeatedString ("<c a=\"/>\">", depth) + inner + juce::String::repeatedString ("</c>", depth);
+    };
+
+    const struct { juce::String text; bool parses; } cases[] = {
+        { "<QVKORVEL a=\"1\">" + nested (62, "<leaf/>") + "</QVKORVEL>", true },
+        { "<QVKORVEL a=\"1\">" + nested (63, "") + "</QVKORVEL>", true },
+        { "<QVKORVEL a=\"1\">" + nested (64, "") + "</QVKORVEL>", false },
+        { "<QVKORVEL a=\"1\"><!-- <c><c><c> -->" + nested (62, "<![CDATA[<c><c>]]>") + "</QVKORVEL>", true },
+        { "<QVKORVEL a=\"1\">" + nested (200000, "") + "</QVKORVEL>", false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (SafeXmlParser::parse (c.text) != nullptr, c.parses) << c.text.substring (0, 80);
+}
