@@ -336,3 +336,35 @@ TEST (StateElement, AppliedFxOrdersReachTheBandEnginesWhenTheyArePermutations)
         EXPECT_EQ (uiText (processor, "fxOrder1"), "0_1_2_3_4");
     }
 }
+
+TEST (StateElement, OddTextsSurviveTheRoundTrip)
+{
+    const juce::String texts[] = {
+        "quote \" apostrophe ' amp & lt < gt >",
+        "line\nbreak\r\nand\ttab",
+        juce::String::fromUTF8 ("K\xc3\xb6rvel \xe2\x98\x85 \xf0\x9f\x8e\xb9"),
+        "  leading and trailing  ",
+        juce::String::charToString (0x01) + "control" + juce::String::charToString (0x1f),
+        "]]> <!-- --> <?x?>",
+    };
+
+    for (const auto& text : texts)
+    {
+        QvkorvelAudioProcessor source;
+        source.setPresetName (text);
+        auto xml = source.createStateXml();
+        xml->setAttribute ("fxHideStates1", text);
+        source.applyPresetXml (xml.get());
+        const auto chunk = chunkOf (source);
+
+        QvkorvelAudioProcessor restored;
+        restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        EXPECT_EQ (restored.getPresetName(), text);
+        EXPECT_EQ (uiText (restored, "fxHideStates1"), text);
+        EXPECT_EQ (chunkOf (restored), chunk) << text;
+
+        QvkorvelAudioProcessor pasted;
+        EXPECT_TRUE (pasted.loadPresetFromXmlText (source.stateToXmlText())) << text;
+        EXPECT_EQ (chunkOf (pasted), chunk) << text;
+    }
+}
