@@ -3,6 +3,7 @@
 
 #include "core/PluginProcessor.h"
 #include "common/AudioTestHelpers.h"
+#include "common/MessageLoop.h"
 
 #include <cmath>
 #include <limits>
@@ -44,12 +45,21 @@ TEST (HostParameterFuzz, NonFiniteAndOutOfRangeValuesNeverReachTheSignal)
             if (auto* p = processor.getValueTreeState()->getParameter (id))
                 p->setValueNotifyingHost (p->convertTo0to1 (5.0f));
 
+        juce::MidiBuffer midi;
+        juce::AudioBuffer<float> warmUp (3, blockSize);
+
+        // The type switch finishes on the message thread and swaps in with a later block.
+        for (int block = 0; block < 3; ++block)
+        {
+            testhelpers::fillNoise (warmUp, 0.5f, block + 1);
+            processor.processBlock (warmUp, midi);
+            testhelpers::runMessageLoopFor (60);
+        }
+
         for (auto* p : params)
             p->setValueNotifyingHost (value);
 
         EXPECT_EQ (processor.nonFiniteValues, 0);
-
-        juce::MidiBuffer midi;
 
         for (int block = 0; block < 20; ++block)
         {
