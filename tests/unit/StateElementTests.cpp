@@ -368,3 +368,29 @@ TEST (StateElement, OddTextsSurviveTheRoundTrip)
         EXPECT_EQ (chunkOf (pasted), chunk) << text;
     }
 }
+
+// Solo turns into mutes of the other bands while the state is applied; the
+// result must still be the saved combination, whatever the instance held before.
+TEST (StateElement, MuteAndSoloCombinationsRoundTrip)
+{
+    const int muteSoloIndexes[] = { 1, 2, 164, 165, 327, 328 };
+    juce::Random random (5);
+
+    auto shuffleMuteSolo = [&] (QvkorvelAudioProcessor& p)
+    {
+        for (int step = 0; step < 6; ++step)
+            p.setParameterValue (muteSoloIndexes[random.nextInt (6)], random.nextBool() ? 1.0f : 0.0f);
+    };
+
+    for (int round = 0; round < 40; ++round)
+    {
+        QvkorvelAudioProcessor source;
+        shuffleMuteSolo (source);
+        const auto chunk = chunkOf (source);
+
+        QvkorvelAudioProcessor restored;
+        shuffleMuteSolo (restored);
+        restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        EXPECT_EQ (chunkOf (restored), chunk) << "round " << round;
+    }
+}
