@@ -13,10 +13,10 @@ namespace SafeXmlParser
         return text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY");
     }
 
-    bool exceedsNestingDepth (const juce::String& text, int maxDepth)
+    bool exceedsLimits (const juce::String& text, int maxDepth, int maxAttributes)
     {
         auto p = text.getCharPointer();
-        int depth = 0;
+        int depth = 0, attributes = 0;
 
         auto skipPast = [&p] (const char* end)
         {
@@ -48,6 +48,7 @@ namespace SafeXmlParser
                     if (quote != 0)             { if (c == quote) quote = 0; }
                     else if (c == '"' || c == '\'') quote = c;
                     else if (c == '>')          break;
+                    else if (c == '=' && ++attributes > maxAttributes) return true;
 
                     if (! juce::CharacterFunctions::isWhitespace (c))
                         last = c;
@@ -69,9 +70,11 @@ namespace SafeXmlParser
         if (text.isEmpty() || hasDocumentTypeDeclaration (text))
             return {};
 
-        // The framework's parser recurses once per nesting level; a deep
-        // document would exhaust the stack. The state element has no children.
-        if (exceedsNestingDepth (text, maxNestingDepth))
+        // The framework's parser recurses once per nesting level, so a deep
+        // document would exhaust the stack, and it pools every attribute name
+        // in a sorted list, so very many names take quadratic time. The state
+        // element has no children and 626 attributes.
+        if (exceedsLimits (text, maxNestingDepth, maxAttributes))
             return {};
 
         // JUCE's parser returns an element whose start tag was cut off at the

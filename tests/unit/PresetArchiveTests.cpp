@@ -153,7 +153,7 @@ TEST (SafeXmlParser, RefusesDeclarationsAndNonXml)
         EXPECT_EQ (SafeXmlParser::parse (c.text) != nullptr, c.parses) << c.text;
 }
 
-TEST (SafeXmlParser, DeeplyNestedDocumentsAreRefusedWithoutExhaustingTheStack)
+TEST (SafeXmlParser, DeeplyNestedOrOverlyLongDocumentsAreRefused)
 {
     auto nested = [] (int depth, const juce::String& inner)
     {
@@ -166,6 +166,8 @@ TEST (SafeXmlParser, DeeplyNestedDocumentsAreRefusedWithoutExhaustingTheStack)
         { "<QVKORVEL a=\"1\">" + nested (64, "") + "</QVKORVEL>", false },
         { "<QVKORVEL a=\"1\"><!-- <c><c><c> -->" + nested (62, "<![CDATA[<c><c>]]>") + "</QVKORVEL>", true },
         { "<QVKORVEL a=\"1\">" + nested (200000, "") + "</QVKORVEL>", false },
+        { "<QVKORVEL" + juce::String::repeatedString (" a=\"=\"", 10000) + "/>", true },
+        { "<QVKORVEL" + juce::String::repeatedString (" a=\"=\"", 10001) + "/>", false },
     };
 
     for (const auto& c : cases)

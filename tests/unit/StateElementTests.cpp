@@ -394,3 +394,28 @@ TEST (StateElement, MuteAndSoloCombinationsRoundTrip)
         EXPECT_EQ (chunkOf (restored), chunk) << "round " << round;
     }
 }
+
+// The parser pools every attribute name, so an element padded with a huge
+// number of them would hold the host's thread for ages; it is refused unread.
+TEST (StateElement, TextPaddedWithVeryManyAttributesIsRefused)
+{
+    const struct { int extra; bool applied; } cases[] = { { 600, true }, { 100000, false } };
+
+    for (const auto& c : cases)
+    {
+        QvkorvelAudioProcessor processor;
+        auto xml = processor.createStateXml();
+        xml->setAttribute ("presetName", "Padded");
+
+        juce::MemoryOutputStream text;
+        text << xml->toString (juce::XmlElement::TextFormat().singleLine()).upToLastOccurrenceOf ("/>", false, false);
+
+        for (int i = 0; i < c.extra; ++i)
+            text << " junk" << i << "=\"1\"";
+
+        text << "/>";
+
+        EXPECT_EQ (processor.loadPresetFromXmlText (text.toString()), c.applied) << c.extra;
+        EXPECT_EQ (processor.getPresetName(), c.applied ? "Padded" : "Preset") << c.extra;
+    }
+}
