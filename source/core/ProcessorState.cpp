@@ -214,6 +214,15 @@ void QvkorvelAudioProcessor::applyPresetXml (const juce::XmlElement* xml)
         for (int i = 0; i < numParameters; ++i)
             if (! isLockedIndex (lockFlags, i))
                 setParameterValue (i, readParameterAttribute (*xml, parameterIds[i]));
+
+        // A solo set above mutes the other bands, over a mute saved as off that
+        // came earlier in index order; setting the saved mutes once more after
+        // all solos gives back the saved combination.
+        for (int band = 0; band < numBands; ++band)
+        {
+            const auto muteIndex = QvParamLayout::bandStart (band) + QvParamLayout::bandMuteOffset;
+            setParameterValue (muteIndex, readParameterAttribute (*xml, parameterIds[muteIndex]));
+        }
     }
 
     applyingPreset = false;
