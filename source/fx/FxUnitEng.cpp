@@ -186,6 +186,11 @@ void QvKORVEL_FxUnitEng::swapInPendingNode()
     std::swap (activeType, pendingType);
     swapReady.store (false);
 
+    // The node took the tempo of its build; a tempo pushed since then went to
+    // the node it replaces.
+    if (tempoBpm.load() > 0.0f)
+        tempoChanged = true;
+
     // When the type changed again while this node was built, stay silent:
     // the node of the latest type follows and fades in.
     if (activeType == currentType.load())
