@@ -18,10 +18,16 @@ QvkorvelAudioProcessor::QvkorvelAudioProcessor()
     for (auto& v : ModSignalValues)
         v = 0.0;
 
+    muteSoloParamIds = { "low_bandctrl_mute", "low_bandctrl_solo", "mid_bandctrl_mute",
+                         "mid_bandctrl_solo", "high_bandctrl_mute", "high_bandctrl_solo" };
+    collectModulationParamIds();
+
     engine = std::make_unique<QvKORVEL_MainEngine> (levelMeters[2], levelMeters[3],
                                                      levelMeters[4], levelMeters[5],
                                                      levelMeters[6], levelMeters[7],
-                                                     waveformView, ModSignalValues.data());
+                                                     waveformView, modSlotTables.data(),
+                                                     modSlotTables[masterModSlotTable], ModSignalValues.data());
+    buildListenerRoutes();
 
     // The parameters come last, so that each default reaches a module that exists.
     treeBuilt = false;
@@ -32,12 +38,13 @@ QvkorvelAudioProcessor::QvkorvelAudioProcessor()
     loadSettings();
 
     startTimer (outputMeterTimer, outputMeterPollMs);
+    startTimer (parameterHandOffTimer, parameterHandOffPollMs);
     startTimer (startupWindowTimer, 2000);
 }
 
 QvkorvelAudioProcessor::~QvkorvelAudioProcessor()
 {
-    for (auto id : { presetModifiedTimer, outputMeterTimer, startupWindowTimer,
+    for (auto id : { presetModifiedTimer, parameterHandOffTimer, outputMeterTimer, startupWindowTimer,
                      applyPendingPresetTimer, presetFadeInTimer, presetAppliedTimer })
         stopTimer (id);
     // The engine points at the meters and the waveform view, so it goes first.
@@ -94,18 +101,6 @@ juce::AudioProcessorEditor* QvkorvelAudioProcessor::createEditor()
                                              levelMeters[0], levelMeters[1], levelMeters[2], levelMeters[3],
                                              levelMeters[4], levelMeters[5], levelMeters[6], levelMeters[7],
                                              waveformView, fxOrders, ModSignalValues, loadingValue, refreshValue);
-}
-
-//==============================================================================
-void QvkorvelAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
-{
-    if (parameterID == "master_bandctrl_byp")
-    {
-        globalBypass = newValue > 0.0f;
-        return;
-    }
-
-    engine->setParameterById (parameterID, newValue);
 }
 
 //==============================================================================

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include "core/BandMuteSolo.h"
+#include "core/ListenerRoute.h"
 #include "core/ParamBase.h"
 #include "core/PluginSettingState.h"
 #include "engine/BlockHandOff.h"
 #include "engine/MainEngine.h"
+#include "engine/ParamRouteMap.h"
+#include "engine/modulation/ModSlotTable.h"
 #include "gui/toolkit/QvMeter.h"
 #include "gui/panels/WaveformViewComponent.h"
 
@@ -58,6 +62,13 @@ public:
     // or the store, arrives here and is routed by its ID.
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
+    // Band 0-2 and the unit indexes in processing order; anything but a
+    // permutation of 0..4 is ignored and the current order stays.
+    void fxOrderChanged (int bandIndex, const FxOrder& order) override;
+
+    // Where the listener sends an ID (the engine for every ID it does not handle itself).
+    ListenerRoute findListenerRoute (const juce::String& id) const noexcept { return listenerRoutes.find (id); }
+
     // The latency test of the block entry without its countdown.
     void updateReportedLatency();
 
@@ -106,10 +117,30 @@ public:
     WaveformViewComponent waveformView;
     std::array<std::array<int, unitsPerBand>, numBands> fxOrders {{ { 0, 1, 2, 3, 4 }, { 0, 1, 2, 3, 4 }, { 0, 1, 2, 3, 4 } }};
     std::array<juce::Value, numModSignals> ModSignalValues;
+
+    // Low units 1-5, mid units 1-5, high units 1-5, then the master FX unit.
+    static constexpr int numModSlotTables = 16;
+    static constexpr int masterModSlotTable = 15;
+    std::array<ModSlotTable, numModSlotTables> modSlotTables;
     juce::Value loadingValue;
     juce::Value refreshValue;
 
 private:
+    // Sets the mute/solo parameters on the logic's behalf and remembers them
+    // for the resend that reaches the host.
+    struct MuteSoloParameterSetter : BandMuteSolo::ParameterSetter
+    {
+        explicit MuteSoloParameterSetter (QvkorvelAudioProcessor& p) : owner (p) {}
+        void setMuteSoloParameter (int position, float plainValue) override;
+        QvkorvelAudioProcessor& owner;
+    };
+
+    void collectModulationParamIds();
+    void buildListenerRoutes();
+    void handleBandMuteSolo (int position, bool on);
+    void requestPresetModifiedMark();
+    void pollParameterHandOffs();
+
     void processSubBlock (juce::AudioBuffer<float>& buffer, int startSample, int numSamples);
     void applyPendingFadeRequest() noexcept;
     void pushOutputMeters();
@@ -136,6 +167,17 @@ private:
 
     int latencyCheckCountdown = 0;
     bool firstBlockSeen = false;
+
+    juce::StringArray muteSoloParamIds, modulationParamIds;
+    std::array<int, BandMuteSolo::numPositions> muteSoloParamIndexes {};
+    ParamRouteMap<ListenerRoute> listenerRoutes;
+    BandMuteSolo bandMuteSolo;
+    MuteSoloParameterSetter muteSoloSetter { *this };
+
+    // Work the listener hands to the message thread: mute/solo values to send
+    // the host again (one bit per position) and a pending preset-modified mark.
+    std::atomic<int> knockOnResendMask { 0 };
+    std::atomic<bool> presetModifiedRequest { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QvkorvelAudioProcessor)
 };

@@ -14,6 +14,12 @@ void QvkorvelAudioProcessor::timerCallback (int timerID)
         return;
     }
 
+    if (timerID == parameterHandOffTimer)
+    {
+        pollParameterHandOffs();   // a poll: keeps running
+        return;
+    }
+
     // The state jobs must not run while a host thread applies or saves the state.
     const juce::ScopedLock sl (stateLock);
 

@@ -86,7 +86,15 @@ void QvKORVEL_BandEngine::reset()
 
 void QvKORVEL_BandEngine::setBandParameter (const juce::String& id, float value)
 {
-    switch (bandCtrlIds.indexOf (id))
+    setBandControl (bandCtrlIds.indexOf (id), value);
+
+    for (auto& unit : units)
+        unit->setFxUnitParam (id, value);
+}
+
+void QvKORVEL_BandEngine::setBandControl (int control, float value) noexcept
+{
+    switch (control)
     {
         case BandCtrlParamIds::byp: bypassed.exchange (value > 0.0f); break;
         case BandCtrlParamIds::in:  inValue.exchange (value);         break;
@@ -97,9 +105,6 @@ void QvKORVEL_BandEngine::setBandParameter (const juce::String& id, float value)
         // through the processor's mute/solo logic (setMute).
         default: break;
     }
-
-    for (auto& unit : units)
-        unit->setFxUnitParam (id, value);
 }
 
 void QvKORVEL_BandEngine::setMute (bool shouldBeMuted) noexcept

@@ -30,7 +30,10 @@ public:
 
     // Any thread: atomic stores only. Every ID is also offered to the five units.
     void setBandParameter (const juce::String& id, float value);
+    // The same store for a band control known by its position (BandCtrlParamIds order).
+    void setBandControl (int control, float value) noexcept;
     void setMute (bool shouldBeMuted) noexcept;
+    bool isMuted() const noexcept { return muted.load(); }
 
     // Any thread. Taken over by the audio thread at the start of a block; an
     // order that is not a permutation of 0..4 is ignored there.

@@ -1,21 +1,58 @@
 #include "engine/MainEngine.h"
+#include "engine/BandEngine.h"
+#include "engine/FxOrder.h"
+#include "engine/modulation/EnvEngine.h"
+#include "engine/modulation/LfoEngine.h"
+#include "engine/modulation/MacroEngine.h"
+#include "engine/modulation/ModSlotTable.h"
+#include "fx/FxUnitEng.h"
+#include "gui/panels/WaveformViewComponent.h"
 
 QvKORVEL_MainEngine::QvKORVEL_MainEngine (QvMeter& lowLeft, QvMeter& lowRight,
                                           QvMeter& midLeft, QvMeter& midRight,
                                           QvMeter& highLeft, QvMeter& highRight,
                                           WaveformViewComponent& view,
+                                          ModSlotTable* bandUnitSlotTables,
+                                          ModSlotTable& masterUnitSlotTable,
                                           juce::Value* values)
     : bandMeters { &lowLeft, &lowRight, &midLeft, &midRight, &highLeft, &highRight },
       waveformView (&view),
       modSignalValues (values)
 {
+    limiter.setLimiterThresholdDb (limiterThresholdDb);
+
+    for (int band = 0; band < numBands; ++band)
+    {
+        std::array<ModSlotTable*, unitsPerBand> tables {};
+
+        for (int unit = 0; unit < unitsPerBand; ++unit)
+            tables[(size_t) unit] = bandUnitSlotTables + band * unitsPerBand + unit;
+
+        bands[(size_t) band] = std::make_unique<QvKORVEL_BandEngine> (band, tables, this);
+    }
+
+    for (int i = 0; i < numLfos; ++i)
+        lfoEngines[(size_t) i] = std::make_unique<QvMod2_LfoEngine> (&lfoParamStores[(size_t) i], i);
+
+    for (int i = 0; i < numEnvFollowers; ++i)
+        envEngines[(size_t) i] = std::make_unique<QvMod2_EnvEngine> (&envParamStores[(size_t) i], i);
+
+    macroEngine = std::make_unique<QvMod2_MacroEngine> (&macroParamStore);
+    masterFxUnit = std::make_unique<QvKORVEL_FxUnitEng> (3, 0, &masterUnitSlotTable, this);
+
+    buildParameterIdGroups();
+
+    // Meter copies and display values reach the message thread by this poll,
+    // never by a timer started from the audio thread.
+    startTimer (handOffPollTimer, meterPollIntervalMs);
 }
 
 QvKORVEL_MainEngine::~QvKORVEL_MainEngine()
 {
-    stopTimer (0);
+    stopTimer (handOffPollTimer);
 }
 
+//==============================================================================
 void QvKORVEL_MainEngine::prepare (const juce::dsp::ProcessSpec& spec)
 {
     if (spec.sampleRate == processSpec.sampleRate && spec.maximumBlockSize == processSpec.maximumBlockSize
@@ -23,23 +60,252 @@ void QvKORVEL_MainEngine::prepare (const juce::dsp::ProcessSpec& spec)
         return;
 
     processSpec = spec;
-    reset();
-}
 
-void QvKORVEL_MainEngine::renderBlock (juce::dsp::AudioBlock<float>&, juce::dsp::AudioBlock<float>&)
-{
-    // The signal passes unchanged until the band and master sections are wired in.
+    // The limiter's look-ahead follows the sample rate.
+    latencyChanged.exchange (true);
+
+    const auto channels = (int) juce::jlimit (1u, 2u, spec.numChannels);
+    const auto samples = (int) juce::jmax (1u, spec.maximumBlockSize);
+    const juce::dsp::ProcessSpec bandSpec { spec.sampleRate, (juce::uint32) samples, (juce::uint32) channels };
+
+    crossover.prepare (bandSpec);
+    eq.prepare (bandSpec);
+    masterFxUnit->prepare (bandSpec);
+
+    for (auto& band : bands)
+        band->prepare (bandSpec);
+
+    waveformView->prepareBuffer (samples);
+
+    modSignalBuffer.allocate (samples);
+    masterFxUnit->setModSourceBlock (modSignalBuffer.getView());
+
+    for (auto& band : bands)
+        band->setModSourceBlock (modSignalBuffer.getView());
+
+    for (auto& lfo : lfoEngines)
+        lfo->prepare (bandSpec);
+
+    for (auto& env : envEngines)
+        env->prepare (bandSpec);
+
+    macroEngine->prepare (bandSpec);
+
+    limiter.prepare (bandSpec);
+    limiter.setLimiterThresholdDb (limiterThresholdDb);
+
+    for (auto& band : bandBuffers)
+        band.setSize (channels, samples, false, true, false);
+
+    bandMeterFeed.prepare (channels, samples);
+    master.prepare (spec.sampleRate);
+    modDisplayFeed.prepare (spec.sampleRate);
+
+    reset();
 }
 
 void QvKORVEL_MainEngine::reset()
 {
+    for (auto& band : bandBuffers)
+        band.clear();
 }
 
-void QvKORVEL_MainEngine::setParameterById (const juce::String&, float)
+//==============================================================================
+juce::dsp::AudioBlock<float> QvKORVEL_MainEngine::bandBlock (int band, int numChannels, int numSamples)
 {
+    return juce::dsp::AudioBlock<float> (bandBuffers[(size_t) band])
+        .getSubsetChannelBlock (0, (size_t) numChannels)
+        .getSubBlock (0, (size_t) numSamples);
 }
 
+void QvKORVEL_MainEngine::renderBlock (juce::dsp::AudioBlock<float>& mainIn, juce::dsp::AudioBlock<float>& sidechain)
+{
+    const auto numSamples = (int) mainIn.getNumSamples();
+    const auto numChannels = (int) juce::jmin (mainIn.getNumChannels(), (size_t) bandBuffers[0].getNumChannels());
+
+    if (numSamples > modSignalBuffer.getCapacity() || numChannels < 1)
+        return;   // never prepared for this block: it passes unchanged
+
+    auto main = mainIn.getSubsetChannelBlock (0, (size_t) numChannels);
+
+    // 1-2. Master targets, host position and tempo.
+    master.updateTargets();
+
+    float positionPpq = 0.0f;
+    bool isPlaying = false;
+    updateHostPosition (positionPpq, isPlaying);
+
+    // 3-4. Modulation sources (the followers hear the input before any gain), then the waveform view.
+    runModulationSources (main, sidechain, positionPpq, isPlaying, numSamples);
+    feedWaveformView (numSamples);
+
+    // 5-6. Input gain and the split into bands, at the frequencies read once for the block.
+    master.applyInputGain (main);
+    crossover.process (main, bandBlock (0, numChannels, numSamples), bandBlock (1, numChannels, numSamples),
+                       bandBlock (2, numChannels, numSamples),
+                       crossoverLowMidHz.load(), crossoverMidHighHz.load(), numSamples);
+
+    // 7. Starting playback after a stop clears every effect tail once.
+    if (isPlaying && transportWasStopped)
+    {
+        for (auto& band : bands)
+            band->reset();
+
+        masterFxUnit->reset();
+        transportWasStopped = false;
+    }
+
+    // 8. The bands.
+    for (int band = 0; band < numBands; ++band)
+    {
+        auto block = bandBlock (band, numChannels, numSamples);
+        bands[(size_t) band]->process (juce::dsp::ProcessContextReplacing<float> (block));
+    }
+
+    // 9-10. Sum, master FX unit, equaliser.
+    sumBands (main, numChannels, numSamples);
+    masterFxUnit->process (juce::dsp::ProcessContextReplacing<float> (main));
+    eq.process (juce::dsp::ProcessContextReplacing<float> (main));
+
+    // 11-12. Pan and output gain.
+    master.applyPanAndOutputGain (main);
+
+    // 13. Limiter; switching it off clears its look-ahead once.
+    if (limiterOn.load())
+        limiter.process (juce::dsp::ProcessContextReplacing<float> (main), numSamples);
+    else if (limiterResetRequest.exchange (false))
+        limiter.reset();
+
+    // 14-15. Meter copies of the bands and the modulation display.
+    bandMeterFeed.capture ({ &bandBuffers[0], &bandBuffers[1], &bandBuffers[2] }, numChannels, numSamples);
+    modDisplayFeed.process (modSignalBuffer.getView(), numSamples);
+}
+
+void QvKORVEL_MainEngine::updateHostPosition (float& positionPpq, bool& isPlaying)
+{
+    auto* hostPlayHead = getPlayHead();
+
+    if (hostPlayHead == nullptr)
+    {
+        transportWasStopped = true;
+        return;
+    }
+
+    double bpm = 120.0;
+
+    if (const auto position = hostPlayHead->getPosition())
+    {
+        bpm = position->getBpm().orFallback (120.0);
+        positionPpq = (float) position->getPpqPosition().orFallback (0.0);
+        isPlaying = position->getIsPlaying();
+    }
+
+    transportPositionPpq.store (isPlaying ? positionPpq : -1.0f);
+    setTempo ((double) (float) bpm);
+
+    if (! isPlaying)
+        transportWasStopped = true;
+}
+
+void QvKORVEL_MainEngine::runModulationSources (const juce::dsp::AudioBlock<float>& main,
+                                                const juce::dsp::AudioBlock<float>& sidechain,
+                                                float positionPpq, bool isPlaying, int numSamples)
+{
+    for (int i = 0; i < numLfos; ++i)
+    {
+        auto out = modSignalBuffer.getChannels (modSourceLfo1 + i, 1);
+        lfoEngines[(size_t) i]->processModulation (out, positionPpq, isPlaying, numSamples);
+    }
+
+    for (int i = 0; i < numEnvFollowers; ++i)
+    {
+        auto out = modSignalBuffer.getChannels (modSourceEnv1 + i, 1);
+        envEngines[(size_t) i]->processModulation (out, main, sidechain, positionPpq, isPlaying, numSamples);
+    }
+
+    auto macros = modSignalBuffer.getChannels (modSourceMacro1, modSourceMacroCount);
+    macroEngine->processModulation (macros, positionPpq, isPlaying, numSamples);
+}
+
+void QvKORVEL_MainEngine::setTempo (double bpm)
+{
+    if (bpm == tempoBpm || bpm <= 0.0)
+        return;
+
+    tempoBpm = bpm;
+
+    for (auto& band : bands)
+        band->setTempo ((float) bpm);
+
+    masterFxUnit->setTempo ((float) bpm);
+
+    for (auto& lfo : lfoEngines)
+        lfo->setTempo ((float) bpm);
+}
+
+void QvKORVEL_MainEngine::feedWaveformView (int numSamples)
+{
+    if (! waveformView->isActive())
+        return;
+
+    const auto source = waveformSourceIndex.load();
+
+    if (source >= 0 && source <= 5)
+    {
+        waveformView->pushSamples (modSignalBuffer.getView().getChannelPointer ((size_t) source), numSamples);
+        waveformViewFed = true;
+    }
+    else if (waveformViewFed)
+    {
+        waveformView->pushSamples (nullptr, 0);
+        waveformViewFed = false;
+    }
+}
+
+void QvKORVEL_MainEngine::sumBands (juce::dsp::AudioBlock<float>& main, int numChannels, int numSamples)
+{
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto* out = main.getChannelPointer ((size_t) ch);
+        juce::FloatVectorOperations::copy (out, bandBuffers[0].getReadPointer (ch), numSamples);
+        juce::FloatVectorOperations::add (out, bandBuffers[1].getReadPointer (ch), numSamples);
+        juce::FloatVectorOperations::add (out, bandBuffers[2].getReadPointer (ch), numSamples);
+    }
+}
+
+//==============================================================================
+void QvKORVEL_MainEngine::setBandFxOrder (int bandIndex, const std::array<int, unitsPerBand>& order)
+{
+    // A band's order indexes its units, so only a permutation of 0..4 may pass.
+    if (bandIndex < 0 || bandIndex >= numBands || ! fxorder::isPermutation (order))
+        return;
+
+    bands[(size_t) bandIndex]->setPendingOrder (order);
+}
+
+void QvKORVEL_MainEngine::setBandMutes (bool lowMuted, bool midMuted, bool highMuted)
+{
+    bands[0]->setMute (lowMuted);
+    bands[1]->setMute (midMuted);
+    bands[2]->setMute (highMuted);
+}
+
+bool QvKORVEL_MainEngine::isBandMuted (int band) const noexcept
+{
+    return bands[(size_t) band]->isMuted();
+}
+
+//==============================================================================
 void QvKORVEL_MainEngine::timerCallback (int timerID)
 {
-    stopTimer (timerID);
+    if (timerID == handOffPollTimer)
+        publishToMessageThread();
+}
+
+void QvKORVEL_MainEngine::publishToMessageThread()
+{
+    bandMeterFeed.pushToMeters (bandMeters);
+
+    if (modSignalValues != nullptr)
+        modDisplayFeed.publish (modSignalValues);
 }

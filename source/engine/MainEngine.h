@@ -2,21 +2,52 @@
 
 #include <JuceHeader.h>
 #include "engine/AudioProcBase.h"
+#include "engine/BandMeterFeed.h"
+#include "engine/EngineParamIds.h"
+#include "engine/EngineRoute.h"
+#include "engine/EqParamStore.h"
+#include "engine/Limiter.h"
+#include "engine/MasterSection.h"
+#include "engine/ModDisplayFeed.h"
+#include "engine/ParamRouteMap.h"
+#include "engine/ThreeBandCrossover.h"
+#include "engine/ThreeBandEQ.h"
+#include "engine/modulation/EnvParamStore.h"
+#include "engine/modulation/LfoParamStore.h"
+#include "engine/modulation/MacroParamStore.h"
+#include "engine/modulation/ModSignalBuffer.h"
 
+#include <array>
 #include <atomic>
 
 class QvMeter;
 class WaveformViewComponent;
+class QvKORVEL_BandEngine;
+class QvKORVEL_FxUnitEng;
+class QvMod2_LfoEngine;
+class QvMod2_EnvEngine;
+class QvMod2_MacroEngine;
+struct ModSlotTable;
 
-// Runs the signal flow of every block.
+// Runs the signal flow of every block: modulation sources, master input gain,
+// crossover, the three bands, sum, master FX unit, equaliser, master pan and
+// output gain, limiter, then the meter and display feeds.
 class QvKORVEL_MainEngine : public QvAudioProcBase,
                             private juce::MultiTimer
 {
 public:
+    static constexpr int numBands = 3;
+    static constexpr int unitsPerBand = 5;
+    static constexpr int numModSignals = 10;
+    static constexpr int numLfos = 4;
+    static constexpr int numEnvFollowers = 2;
+
     QvKORVEL_MainEngine (QvMeter& lowLeft, QvMeter& lowRight,
                          QvMeter& midLeft, QvMeter& midRight,
                          QvMeter& highLeft, QvMeter& highRight,
                          WaveformViewComponent& waveformView,
+                         ModSlotTable* bandUnitSlotTables,   // fifteen: low units 1-5, mid 1-5, high 1-5
+                         ModSlotTable& masterUnitSlotTable,
                          juce::Value* modSignalValues);
     ~QvKORVEL_MainEngine() override;
 
@@ -24,15 +55,81 @@ public:
     void renderBlock (juce::dsp::AudioBlock<float>& main, juce::dsp::AudioBlock<float>& sidechain);
     void reset() override;
 
+    // Any thread: one atomic store into the module the ID belongs to.
     void setParameterById (const juce::String& id, float value) override;
+    EngineRoute findRoute (const juce::String& id) const noexcept { return routes.find (id); }
 
-    int getLimiterLookAheadSamples() const noexcept { return 0; }
+    void setTempo (double bpm);
 
+    // Any thread. An order that is not a permutation of 0..4 is ignored.
+    void setBandFxOrder (int bandIndex, const std::array<int, unitsPerBand>& order);
+    void setBandMutes (bool lowMuted, bool midMuted, bool highMuted);
+
+    int getLimiterLookAheadSamples() const noexcept { return limiter.getLookAheadSamples(); }
+
+    // Message thread: hands the meter copies and display values over. Runs from
+    // the engine's poll timer; public so a test can drive it without a message loop.
+    void publishToMessageThread();
+
+    // Host position in quarter notes while playing, -1 while stopped.
+    std::atomic<float> transportPositionPpq { 0.0f };
     std::atomic<bool> latencyChanged { true };
     std::atomic<bool> limiterOn { false };
+    std::atomic<bool> limiterResetRequest { false };
+    std::atomic<float> crossoverLowMidHz { 255.0f }, crossoverMidHighHz { 4427.0f };
+    static constexpr float limiterThresholdDb = -0.1f;
+    std::atomic<int> waveformSourceIndex { 0 };
+
+    const EngineParamIdGroups& getParamIdGroups() const noexcept { return idGroups; }
+    const QvMasterSection& getMasterSection() const noexcept { return master; }
+    bool isBandMuted (int band) const noexcept;
+    QvKORVEL_BandEngine& getBand (int band) noexcept { return *bands[(size_t) band]; }
+    const LfoParamStore& getLfoParamStore (int lfo) const noexcept { return lfoParamStores[(size_t) lfo]; }
+    const EnvParamStore& getEnvParamStore (int env) const noexcept { return envParamStores[(size_t) env]; }
+    const MacroParamStore& getMacroParamStore() const noexcept { return macroParamStore; }
+    const EqParamStore& getEqParamStore() const noexcept { return eqParamStore; }
+    QvKORVEL_FxUnitEng& getMasterFxUnit() noexcept { return *masterFxUnit; }
+
+    static constexpr int meterPollIntervalMs = 10;
 
 private:
+    enum EngineTimerId { handOffPollTimer = 0 };
+
     void timerCallback (int timerID) override;
+    void buildParameterIdGroups();
+    void updateHostPosition (float& positionPpq, bool& isPlaying);
+    void runModulationSources (const juce::dsp::AudioBlock<float>& main, const juce::dsp::AudioBlock<float>& sidechain,
+                               float positionPpq, bool isPlaying, int numSamples);
+    void feedWaveformView (int numSamples);
+    void sumBands (juce::dsp::AudioBlock<float>& main, int numChannels, int numSamples);
+    juce::dsp::AudioBlock<float> bandBlock (int band, int numChannels, int numSamples);
+
+    std::array<std::unique_ptr<QvKORVEL_BandEngine>, numBands> bands;
+    ThreeBandCrossover crossover;
+    std::array<juce::AudioBuffer<float>, numBands> bandBuffers;
+
+    std::array<LfoParamStore, numLfos> lfoParamStores;
+    std::array<EnvParamStore, numEnvFollowers> envParamStores;
+    MacroParamStore macroParamStore;
+    std::array<std::unique_ptr<QvMod2_LfoEngine>, numLfos> lfoEngines;
+    std::array<std::unique_ptr<QvMod2_EnvEngine>, numEnvFollowers> envEngines;
+    std::unique_ptr<QvMod2_MacroEngine> macroEngine;
+    ModSignalBuffer modSignalBuffer;
+
+    bool waveformViewFed = false;
+    bool transportWasStopped = true;
+
+    QvMasterSection master;
+    QvLimiter limiter;
+    std::unique_ptr<QvKORVEL_FxUnitEng> masterFxUnit;
+    EqParamStore eqParamStore;
+    Qv3BandEQ eq { &eqParamStore };
+
+    BandMeterFeed bandMeterFeed;
+    ModDisplayFeed modDisplayFeed;
+
+    EngineParamIdGroups idGroups;
+    ParamRouteMap<EngineRoute> routes;
 
     std::array<QvMeter*, 6> bandMeters;
     WaveformViewComponent* waveformView;

@@ -78,17 +78,24 @@ TEST_P (HostedPluginTest, HasStereoInOutAndMonoSidechain)
 
 TEST_P (HostedPluginTest, ProcessesWithFixedOutputFactorAndClip)
 {
-    struct Case { float in; float expected; };
-    const Case cases[] = { { 0.5f, 0.49f }, { 100.0f, 30.0f }, { -45.0f, -30.0f } };
+    // At its defaults the engine is close to unity, so once its filters have
+    // settled a level passes at about the fixed output factor; loud levels clip.
+    struct Case { float in; float expected; float tolerance; };
+    const Case cases[] = { { 0.5f, 0.49f, 0.05f }, { 100.0f, 30.0f, 0.0f }, { -45.0f, -30.0f, 0.0f } };
 
     for (const auto& c : cases)
     {
-        auto buffer = makeInput (c.in);
-        juce::MidiBuffer midi;
-        plugin->processBlock (buffer, midi);
+        juce::AudioBuffer<float> buffer;
 
-        EXPECT_FLOAT_EQ (buffer.getSample (0, blockSize - 1), c.expected) << c.in;
-        EXPECT_FLOAT_EQ (buffer.getSample (1, blockSize - 1), c.expected) << c.in;
+        for (int block = 0; block < (int) sampleRate / blockSize; ++block)
+        {
+            buffer = makeInput (c.in);
+            juce::MidiBuffer midi;
+            plugin->processBlock (buffer, midi);
+        }
+
+        EXPECT_NEAR (buffer.getSample (0, blockSize - 1), c.expected, c.tolerance) << c.in;
+        EXPECT_NEAR (buffer.getSample (1, blockSize - 1), c.expected, c.tolerance) << c.in;
     }
 }
 

@@ -12,12 +12,18 @@ namespace
     struct BlockEntryTest : ::testing::Test
     {
         QvkorvelAudioProcessor processor;
+        // An identical twin whose engine is run directly: what the engine alone
+        // makes of a block, so the block entry's own steps can be checked on top.
+        QvkorvelAudioProcessor twin;
         juce::MidiBuffer midi;
 
         void SetUp() override
         {
-            processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
-            processor.prepareToPlay (sampleRate, blockSize);
+            for (auto* p : { &processor, &twin })
+            {
+                p->setRateAndBufferSizeDetails (sampleRate, blockSize);
+                p->prepareToPlay (sampleRate, blockSize);
+            }
         }
 
         // Runs one block of three input channels (stereo main + sidechain).
@@ -27,27 +33,55 @@ namespace
             processor.processBlock (buffer, midi);
             return buffer;
         }
+
+        // The twin engine's output for the same input, in prepared-size pieces.
+        juce::AudioBuffer<float> engineOnly (const juce::AudioBuffer<float>& input)
+        {
+            juce::AudioBuffer<float> buffer (input);
+
+            for (int start = 0; start < buffer.getNumSamples(); start += blockSize)
+            {
+                const auto n = (size_t) juce::jmin (blockSize, buffer.getNumSamples() - start);
+                juce::dsp::AudioBlock<float> all (buffer);
+                auto main = all.getSubsetChannelBlock (0, 2).getSubBlock ((size_t) start, n);
+                auto side = all.getSubsetChannelBlock (2, 1).getSubBlock ((size_t) start, n);
+                twin.getEngine().renderBlock (main, side);
+            }
+
+            return buffer;
+        }
     };
 }
 
-TEST_F (BlockEntryTest, OutputIsInputTimesFixedFactorAndClipped)
+TEST_F (BlockEntryTest, OutputIsEngineOutputTimesFixedFactorAndClipped)
 {
-    struct Case { float in; float expected; };
-    const Case cases[] = { { 0.5f, 0.49f }, { -0.25f, -0.245f }, { 100.0f, 30.0f }, { -45.0f, -30.0f }, { 30.0f, 29.4f } };
+    const float inputs[] = { 0.5f, -0.25f, 100.0f, -45.0f, 30.0f };
 
-    for (const auto& c : cases)
+    for (auto in : inputs)
     {
         juce::AudioBuffer<float> input (3, blockSize);
         input.clear();
 
         for (int ch = 0; ch < 2; ++ch)
-            juce::FloatVectorOperations::fill (input.getWritePointer (ch), c.in, blockSize);
+            juce::FloatVectorOperations::fill (input.getWritePointer (ch), in, blockSize);
 
         const auto out = run (input);
+        const auto engineOut = engineOnly (input);
 
         for (int ch = 0; ch < 2; ++ch)
-            EXPECT_FLOAT_EQ (out.getSample (ch, blockSize - 1), c.expected) << "input " << c.in;
+            for (int i : { 0, blockSize / 2, blockSize - 1 })
+                EXPECT_FLOAT_EQ (out.getSample (ch, i), juce::jlimit (-30.0f, 30.0f, engineOut.getSample (ch, i) * 0.98f))
+                    << "input " << in << ", sample " << i;
     }
+
+    // Loud input really is clipped at the limit.
+    juce::AudioBuffer<float> loud (3, blockSize);
+    loud.clear();
+
+    for (int ch = 0; ch < 2; ++ch)
+        juce::FloatVectorOperations::fill (loud.getWritePointer (ch), 100.0f, blockSize);
+
+    EXPECT_FLOAT_EQ (run (loud).getSample (0, blockSize - 1), 30.0f);
 }
 
 TEST_F (BlockEntryTest, PresetFadeRampsToSilenceThenBackWithOneSilentBlock)
@@ -61,16 +95,18 @@ TEST_F (BlockEntryTest, PresetFadeRampsToSilenceThenBackWithOneSilentBlock)
     for (int ch = 0; ch < 2; ++ch)
         juce::FloatVectorOperations::fill (input.getWritePointer (ch), 1.0f, blockSize);
 
-    std::vector<float> left;
+    std::vector<float> left, engineLeft;
 
     for (int b = 0; b < 60; ++b)
     {
         const auto out = run (input);
+        const auto engineOut = engineOnly (input);
         left.insert (left.end(), out.getReadPointer (0), out.getReadPointer (0) + blockSize);
+        engineLeft.insert (engineLeft.end(), engineOut.getReadPointer (0), engineOut.getReadPointer (0) + blockSize);
     }
 
     // Fade-out over exactly the ramp length.
-    EXPECT_NEAR (left[0], 0.98f * (1.0f - 1.0f / (float) rampLength), 1.0e-5f);
+    EXPECT_NEAR (left[0], 0.98f * (1.0f - 1.0f / (float) rampLength) * engineLeft[0], 1.0e-5f);
     EXPECT_GT (left[(size_t) rampLength - 2], 0.0f);
     EXPECT_EQ (left[(size_t) rampLength - 1], 0.0f);
 
@@ -83,8 +119,8 @@ TEST_F (BlockEntryTest, PresetFadeRampsToSilenceThenBackWithOneSilentBlock)
     // Then the fade-in starts by itself and reaches full level one ramp later.
     const int fadeInStart = silentBlockStart + blockSize;
     EXPECT_GT (left[(size_t) fadeInStart], 0.0f);
-    EXPECT_LT (left[(size_t) fadeInStart + rampLength / 2], 0.98f);
-    EXPECT_FLOAT_EQ (left[(size_t) fadeInStart + rampLength], 0.98f);
+    EXPECT_LT (left[(size_t) fadeInStart + rampLength / 2], 0.98f * engineLeft[(size_t) fadeInStart + rampLength / 2]);
+    EXPECT_FLOAT_EQ (left[(size_t) fadeInStart + rampLength], 0.98f * engineLeft[(size_t) fadeInStart + rampLength]);
 }
 
 TEST_F (BlockEntryTest, MonoMainInputPlaysOnBothChannelsNotTheSidechain)
@@ -103,8 +139,15 @@ TEST_F (BlockEntryTest, MonoMainInputPlaysOnBothChannelsNotTheSidechain)
     juce::FloatVectorOperations::fill (buffer.getWritePointer (1), -0.75f, blockSize);
     processor.processBlock (buffer, midi);
 
-    EXPECT_FLOAT_EQ (buffer.getSample (0, 10), 0.49f);
-    EXPECT_FLOAT_EQ (buffer.getSample (1, 10), 0.49f);
+    // The engine sees the main input on both channels, as the stereo twin does.
+    juce::AudioBuffer<float> stereo (3, blockSize);
+    juce::FloatVectorOperations::fill (stereo.getWritePointer (0), 0.5f, blockSize);
+    juce::FloatVectorOperations::fill (stereo.getWritePointer (1), 0.5f, blockSize);
+    juce::FloatVectorOperations::fill (stereo.getWritePointer (2), -0.75f, blockSize);
+    const auto engineOut = engineOnly (stereo);
+
+    EXPECT_FLOAT_EQ (buffer.getSample (0, 10), 0.98f * engineOut.getSample (0, 10));
+    EXPECT_FLOAT_EQ (buffer.getSample (1, 10), 0.98f * engineOut.getSample (1, 10));
 }
 
 TEST_F (BlockEntryTest, BlocksLongerThanPreparedAreProcessedInPieces)
@@ -112,10 +155,11 @@ TEST_F (BlockEntryTest, BlocksLongerThanPreparedAreProcessedInPieces)
     juce::AudioBuffer<float> input (3, blockSize * 5 + 17);
     testhelpers::fillNoise (input, 0.5f);
     const auto out = run (input);
+    const auto engineOut = engineOnly (input);
 
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < input.getNumSamples(); ++i)
-            ASSERT_FLOAT_EQ (out.getSample (ch, i), input.getSample (ch, i) * 0.98f);
+            ASSERT_FLOAT_EQ (out.getSample (ch, i), engineOut.getSample (ch, i) * 0.98f) << i;
 }
 
 TEST_F (BlockEntryTest, EmptyAndTinyBlocksAreHarmless)
@@ -192,15 +236,18 @@ TEST_F (BlockEntryTest, GlobalBypassGivesTheInputBitForBitButStillClips)
     testhelpers::fillNoise (input, 0.9f, 7);
     input.setSample (0, 5, 100.0f);
     const auto out = run (input);
+    engineOnly (input);   // the engine keeps running while bypassed
 
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < blockSize; ++i)
             if (! (ch == 0 && i == 5))
+            {
                 ASSERT_EQ (out.getSample (ch, i), input.getSample (ch, i)) << ch << ", " << i;
+            }
 
     EXPECT_EQ (out.getSample (0, 5), 30.0f);
 
     bypass->setValueNotifyingHost (0.0f);
     const auto processed = run (input);
-    EXPECT_FLOAT_EQ (processed.getSample (1, 9), input.getSample (1, 9) * 0.98f);
+    EXPECT_FLOAT_EQ (processed.getSample (1, 9), engineOnly (input).getSample (1, 9) * 0.98f);
 }

@@ -105,6 +105,10 @@ TEST (PresetQueue, OutputFadesOutWhenQueuedAndBackInAfterTheApply)
     processor.setPlayConfigDetails (3, 2, sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
 
+    // A second of audio lets the filters and FX units settle on the constant input.
+    for (int i = 0; i < (int) sampleRate / blockSize; ++i)
+        runBlock (processor);
+
     const auto steady = runBlock (processor);
     EXPECT_FLOAT_EQ (steady.first, steady.second);
 

@@ -53,6 +53,15 @@ bool ModSlotTable::setModSlotParam (const juce::String& id, float value)
     if (position < 0)
         return false;
 
+    setModSlotParamAt (position, value);
+    return true;
+}
+
+void ModSlotTable::setModSlotParamAt (int position, float value) noexcept
+{
+    if (! juce::isPositiveAndBelow (position, 2 * numSlots))
+        return;
+
     const int slot = position % numSlots;
 
     if (position < numSlots)
@@ -68,7 +77,6 @@ bool ModSlotTable::setModSlotParam (const juce::String& id, float value)
     }
 
     updateActive (slot);
-    return true;
 }
 
 void ModSlotTable::updateActive (int slot) noexcept

@@ -21,9 +21,8 @@ struct ModSlotReading
 // Modulation routing of one FX unit: five controls (knob1-knob4, mix) with two
 // slots each; slot k = 2 x control + (slot number - 1).
 // Written by the parameter listener on any thread, read on the audio thread.
-class ModSlotTable
+struct ModSlotTable
 {
-public:
     static constexpr int numControls = 5;
     static constexpr int numSlots = 10;
     static constexpr int masterBandIndex = 3;
@@ -36,6 +35,10 @@ public:
 
     // Returns false and changes nothing when the ID is not one of this table's.
     bool setModSlotParam (const juce::String& id, float value);
+
+    // The same store for the ID at a known position of ids (0-19), for callers
+    // that looked the ID up once beforehand. Positions outside 0-19 do nothing.
+    void setModSlotParamAt (int position, float value) noexcept;
 
     // Audio thread: a slot counts only while its flag is set and its source
     // selects one of the ten channels.

@@ -1,0 +1,42 @@
+#include "engine/BandMeterFeed.h"
+#include "gui/toolkit/QvMeter.h"
+
+void BandMeterFeed::prepare (int numChannels, int maximumBlockSize)
+{
+    buffer.setSize (3 * juce::jmax (1, numChannels), juce::jmax (1, maximumBlockSize), false, true, false);
+    buffer.clear();
+    sampleCount = 0;
+    capturedChannels = 0;
+}
+
+void BandMeterFeed::capture (const std::array<const juce::AudioBuffer<float>*, 3>& bands,
+                             int numChannels, int numSamples) noexcept
+{
+    if (numSamples > buffer.getNumSamples() || numChannels < 1 || ! handOff.beginWrite())
+        return;
+
+    const int channels = juce::jmin (numChannels, 2, buffer.getNumChannels() / 3);
+
+    // Stereo: 0 low L, 1 low R, 2 mid L, 3 mid R, 4 high L, 5 high R. Mono: low, mid, high.
+    for (int band = 0; band < 3; ++band)
+        for (int ch = 0; ch < channels; ++ch)
+            buffer.copyFrom (band * channels + ch, 0, *bands[(size_t) band], ch, 0, numSamples);
+
+    sampleCount = numSamples;
+    capturedChannels = channels;
+    handOff.endWrite();
+}
+
+void BandMeterFeed::pushToMeters (const std::array<QvMeter*, 6>& meters)
+{
+    if (! handOff.beginRead())
+        return;
+
+    for (int meter = 0; meter < 6; ++meter)
+    {
+        const int channel = capturedChannels == 2 ? meter : meter / 2;
+        meters[(size_t) meter]->pushMonoSamples (buffer.getReadPointer (channel), sampleCount);
+    }
+
+    handOff.endRead();
+}

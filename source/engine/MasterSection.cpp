@@ -1,0 +1,38 @@
+#include "engine/MasterSection.h"
+#include "engine/GainLaws.h"
+
+void QvMasterSection::prepare (double sampleRate)
+{
+    for (auto* ramp : { &inGainRamp, &outGainRamp, &panLeftRamp, &panRightRamp })
+        ramp->reset (sampleRate, rampSeconds);   // also snaps the value to the target
+}
+
+void QvMasterSection::updateTargets() noexcept
+{
+    // setTargetValue ignores an unchanged target, so a running ramp is only
+    // restarted by a real change.
+    inGainRamp.setTargetValue (gainlaws::gainFromNormalised (inValue.load()));
+    outGainRamp.setTargetValue (gainlaws::gainFromNormalised (outValue.load()));
+
+    const auto pan = gainlaws::panGains (panValue.load());
+    panLeftRamp.setTargetValue (pan.left);
+    panRightRamp.setTargetValue (pan.right);
+}
+
+void QvMasterSection::applyInputGain (juce::dsp::AudioBlock<float>& block) noexcept
+{
+    gainramp::applyToBlock (inGainRamp, block);
+}
+
+void QvMasterSection::applyPanAndOutputGain (juce::dsp::AudioBlock<float>& block) noexcept
+{
+    const auto numSamples = (int) block.getNumSamples();
+
+    if (block.getNumChannels() > 0)
+        gainramp::applyToChannel (panLeftRamp, block.getChannelPointer (0), numSamples);
+
+    if (block.getNumChannels() == 2)
+        gainramp::applyToChannel (panRightRamp, block.getChannelPointer (1), numSamples);
+
+    gainramp::applyToBlock (outGainRamp, block);
+}

@@ -1,0 +1,307 @@
+#include "engine/modulation/EnvEngine.h"
+
+#include "core/ExpSkew.h"
+
+namespace
+{
+
+constexpr float preSmootherCoefficient = 0.01980198f;
+constexpr float denormalFloor = 1.0e-8f;
+
+void flushTiny (float& state) noexcept
+{
+    if (state >= -denormalFloor && state <= denormalFloor)
+        state = 0.0f;
+}
+
+float mapExponential (float low, float high, float v) noexcept
+{
+    return std::exp (std::log (low) + (std::log (high) - std::log (low)) * v);
+}
+} // namespace
+
+void QvMod2_EnvEngine::OnePoleFilter::setSampleRate (float rate) noexcept
+{
+    sampleRate = juce::jmax (rate, 1000.0f);
+    invSampleRate = 1.0f / sampleRate;
+}
+
+void QvMod2_EnvEngine::OnePoleFilter::setCutoff (float hz) noexcept
+{
+    cutoff = hz;
+    const float g = std::tan (juce::MathConstants<float>::pi * hz * invSampleRate);
+    coefficient = g / (1.0f + g);
+}
+
+QvMod2_EnvEngine::QvMod2_EnvEngine (EnvParamStore* store, int index)
+    : QvMod2_EngineBase (index),
+      envParams (store)
+{
+    initialise();
+}
+
+void QvMod2_EnvEngine::initialise()
+{
+    setRampLengths (processSpec.sampleRate);
+    gainRamp.setCurrentAndTargetValue (1.0f);
+    ampRamp.setCurrentAndTargetValue (1.0f);
+    highPassRamp.setCurrentAndTargetValue (0.0f);
+    lowPassRamp.setCurrentAndTargetValue (1.0f);
+    delayRamp.setCurrentAndTargetValue (0.0f);
+}
+
+void QvMod2_EnvEngine::setRampLengths (double sampleRate) noexcept
+{
+    const int steps = (int) std::floor (sampleRate * 0.0005);
+    gainRamp.reset (steps);
+    ampRamp.reset (steps);
+    highPassRamp.reset (steps);
+    lowPassRamp.reset (steps);
+    delayRamp.reset (4);
+}
+
+float QvMod2_EnvEngine::filterRate() const noexcept
+{
+    return juce::jmax ((float) processSpec.sampleRate, 1000.0f);
+}
+
+void QvMod2_EnvEngine::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    processSpec = spec;
+    const float fs = (float) spec.sampleRate;
+
+    workBlock.setSize (2, juce::jmax ((int) spec.maximumBlockSize, 1));
+    workBlock.clear();
+
+    follower.setSampleRate (fs);
+    follower.setAttackTime (0.0015f);
+    follower.setReleaseTime (0.0055f);
+
+    delayLength = juce::jmax ((int) (filterRate() * 0.5f), 1);
+    delayLine.assign ((size_t) delayLength + 1, 0.0f);
+    delayWritePosition = delayLength;
+    delaySamples = 0;
+
+    setRampLengths (spec.sampleRate);
+
+    highPass.setSampleRate (fs);
+    lowPass.setSampleRate (fs);
+    highPass.setCutoff (mapExponential (20.0f, 1000.0f, highPassRamp.getCurrentValue()));
+    lowPass.setCutoff (mapExponential (200.0f, juce::jmin (lowPass.sampleRate * 0.409f, 15000.0f), lowPassRamp.getTargetValue()));
+
+    reset();
+}
+
+void QvMod2_EnvEngine::reset()
+{
+    resetState();
+}
+
+void QvMod2_EnvEngine::resetState() noexcept
+{
+    workBlock.clear();
+    envelope = 0.0f;
+
+    for (auto* filter : { &highPass, &lowPass })
+        filter->state[0] = filter->state[1] = 0.0f;
+}
+
+void QvMod2_EnvEngine::updateParams() noexcept
+{
+    auto& s = *envParams;
+    s.changed.store (false);
+
+    highPassRamp.setTargetValue (s.highPass.load());
+    lowPassRamp.setTargetValue (s.lowPass.load());
+
+    // The delay glides one ramp step per block.
+    delayRamp.setTargetValue (std::pow (s.delay.load(), 1.5f) * 0.499f);
+    const int delayInSamples = (int) (delayRamp.getNextValue() * filterRate()) - 1;
+    delaySamples = juce::jlimit (0, delayLength - 1, delayInSamples);
+
+    follower.setAttackTime (expSkew20 (s.attack.load()) * 0.24f + 0.01f);
+    follower.setReleaseTime (expSkew20 (s.release.load()) * 0.785f + 0.015f);
+
+    gainRamp.setTargetValue (juce::Decibels::decibelsToGain (s.gain.load() * 16.0f));
+    ampRamp.setTargetValue (s.amp.load());
+
+    const float smoothing = s.smoothing.load();
+    outputSmootherU = smoothing != 0.0f ? std::pow (smoothing, 0.1f) * 0.019909978f + 0.98f : 0.0f;
+    outputSmootherF = 1.0f - outputSmootherU;
+
+    sidechainSelected = s.sidechain.load();
+    invertOutput = s.invert.load();
+
+    // Filter settings glide one ramp step per block.
+    if (highPassRamp.isSmoothing())
+        highPass.setCutoff (mapExponential (20.0f, 1000.0f, highPassRamp.getNextValue()));
+
+    if (lowPassRamp.isSmoothing())
+    {
+        const float top = juce::jmin ((float) processSpec.sampleRate * 0.409f, 15000.0f);
+        lowPass.setCutoff (mapExponential (100.0f, top, lowPassRamp.getNextValue()));
+    }
+}
+
+void QvMod2_EnvEngine::processModulation (juce::dsp::AudioBlock<float>& out,
+                                          const juce::dsp::AudioBlock<float>& main,
+                                          const juce::dsp::AudioBlock<float>& sidechain,
+                                          float, bool, int numSamples)
+{
+    const int n = juce::jmin (numSamples, (int) out.getNumSamples());
+
+    if (n <= 0 || out.getNumChannels() == 0)
+        return;
+
+    float* output = out.getChannelPointer (0);
+    const int capacity = workBlock.getNumSamples();
+
+    if (capacity == 0)
+    {
+        juce::FloatVectorOperations::clear (output, n);
+        return;
+    }
+
+    // A block longer than prepared is followed in prepared-size pieces.
+    for (int start = 0; start < n; start += capacity)
+    {
+        updateParams();
+        renderBlock (output + start, sidechainSelected ? sidechain : main, start, juce::jmin (capacity, n - start));
+    }
+}
+
+void QvMod2_EnvEngine::loadMonoInput (const juce::dsp::AudioBlock<float>& source, int sourceOffset, int n) noexcept
+{
+    float* mono = workBlock.getWritePointer (1);
+    juce::FloatVectorOperations::clear (mono, n);
+
+    // A source with no channels (a sidechain bus the host left inactive) or
+    // fewer samples than the block reads as silence.
+    const int channels = juce::jmin ((int) source.getNumChannels(), 2);
+    const int available = juce::jlimit (0, n, (int) source.getNumSamples() - sourceOffset);
+
+    if (channels == 0 || available == 0)
+        return;
+
+    const float* left = source.getChannelPointer (0) + sourceOffset;
+
+    if (channels == 2)
+    {
+        const float* right = source.getChannelPointer (1) + sourceOffset;
+
+        for (int i = 0; i < available; ++i)
+            mono[i] = (left[i] + right[i]) * 0.9f * 0.707f;
+    }
+    else
+    {
+        for (int i = 0; i < available; ++i)
+            mono[i] = 0.9f * left[i];
+    }
+}
+
+void QvMod2_EnvEngine::renderBlock (float* out, const juce::dsp::AudioBlock<float>& source, int sourceOffset, int n) noexcept
+{
+    loadMonoInput (source, sourceOffset, n);
+
+    float* filtered = workBlock.getWritePointer (1);
+    float* rectified = workBlock.getWritePointer (0);
+
+    {
+        const float g = highPass.coefficient;
+        float s = highPass.state[0];
+
+        for (int i = 0; i < n; ++i)
+        {
+            const float x = filtered[i];
+            const float v = (x - s) * g;
+            const float low = s + v;
+            s = low + v;
+            filtered[i] = x - low;
+        }
+
+        highPass.state[0] = s;
+        flushTiny (highPass.state[0]);
+        flushTiny (highPass.state[1]);
+    }
+
+    {
+        const float g = lowPass.coefficient;
+        float s = lowPass.state[0];
+
+        for (int i = 0; i < n; ++i)
+        {
+            const float v = (filtered[i] - s) * g;
+            const float y = s + v;
+            s = y + v;
+            filtered[i] = y;
+        }
+
+        lowPass.state[0] = s;
+        flushTiny (lowPass.state[0]);
+        flushTiny (lowPass.state[1]);
+    }
+
+    for (int i = 0; i < n; ++i)
+        rectified[i] = std::abs (filtered[i]);
+
+    if (! delayLine.empty())
+    {
+        float* ring = delayLine.data();
+
+        for (int i = 0; i < n; ++i)
+        {
+            ring[delayWritePosition] = rectified[i];
+
+            int readPosition = delayWritePosition - delaySamples;
+            if (readPosition < 0)
+                readPosition += delayLength;
+
+            // The write position starts on the spare sample, so the wrap test
+            // must catch it too.
+            if (++delayWritePosition >= delayLength)
+                delayWritePosition = 0;
+
+            rectified[i] = ring[readPosition];
+        }
+    }
+
+    const float attackCoefficient = follower.attackDetector.coefficient;
+    const float releaseCoefficient = follower.releaseDetector.coefficient;
+    float pre = preSmoother;
+    float env = envelope;
+
+    for (int i = 0; i < n; ++i)
+    {
+        pre = (1.0f - preSmootherCoefficient) * pre + preSmootherCoefficient * rectified[i];
+        const float target = pre * 2.25f;
+        const float c = env < target ? attackCoefficient : releaseCoefficient;
+        env = c * (env - target) + target;
+        out[i] = env;
+    }
+
+    preSmoother = pre;
+    envelope = env;
+    flushTiny (preSmoother);
+    flushTiny (envelope);
+
+    float y = outputSmootherState;
+
+    for (int i = 0; i < n; ++i)
+    {
+        y = y * outputSmootherU + out[i] * outputSmootherF;
+        out[i] = y;
+    }
+
+    outputSmootherState = y;
+    flushTiny (outputSmootherState);
+
+    gainRamp.applyGain (out, n);
+    juce::FloatVectorOperations::clip (out, out, 0.0f, outputCeiling, n);
+    ampRamp.applyGain (out, n);
+
+    if (invertOutput)
+    {
+        for (int i = 0; i < n; ++i)
+            out[i] = 1.0f - out[i];
+    }
+}

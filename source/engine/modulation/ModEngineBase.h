@@ -1,0 +1,64 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+// Common base of the LFO, envelope-follower and macro engines. An inner
+// processor that is never handed to a host: the framework's operations are
+// trivial and the engines are driven through the virtual operations below,
+// on the audio thread (construction and destruction on the message thread).
+class QvMod2_EngineBase : public juce::AudioProcessor,
+                          public juce::HighResolutionTimer
+{
+public:
+    explicit QvMod2_EngineBase (int unitIndex);
+    ~QvMod2_EngineBase() override = default;
+
+    // juce::AudioProcessor: no audio passes through the framework's entry points.
+    const juce::String getName() const override { return {}; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+
+    // juce::HighResolutionTimer: never started.
+    void hiResTimerCallback() override {}
+
+    virtual void prepare (const juce::dsp::ProcessSpec& spec) = 0;
+
+    // Envelope followers: reads the main or sidechain block, writes one channel.
+    virtual void processModulation (juce::dsp::AudioBlock<float>& out,
+                                    const juce::dsp::AudioBlock<float>& main,
+                                    const juce::dsp::AudioBlock<float>& sidechain,
+                                    float ppq, bool isPlaying, int numSamples);
+
+    // LFOs (one channel) and macros (four channels).
+    virtual void processModulation (juce::dsp::AudioBlock<float>& out,
+                                    float ppq, bool isPlaying, int numSamples);
+
+    virtual void initialise() = 0;
+    virtual void parameterChanged (const juce::String& id, float value);
+    virtual void setTempo (float bpm);
+    virtual void syncToHostPosition (float ppq);
+
+    // Rate in Hz of the tempo-sync division selected by a normalised value.
+    virtual float syncRateToHz (float normalisedRate, float bpm);
+
+    juce::dsp::ProcessSpec processSpec { 10000.0, 10, 2 };
+    float tempoBpm = 120.0f;
+    int unitIndex = 0;
+    juce::Random random { 1 };
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QvMod2_EngineBase)
+};

@@ -1,0 +1,428 @@
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+
+#include "common/EngineFixture.h"
+#include "engine/BandEngine.h"
+#include "engine/ModDisplayFeed.h"
+
+using testhelpers::EngineFixture;
+using Target = EngineRoute::Target;
+
+TEST (MainEngineRouting, MasterAndSelectorValuesReachTheirStores)
+{
+    EngineFixture f;
+    auto& e = f.engine;
+
+    e.setParameterById ("xover_lowmid", 0.0f);
+    EXPECT_NEAR (e.crossoverLowMidHz.load(), 50.0f, 1.0e-3f);
+    e.setParameterById ("xover_lowmid", 1.0f);
+    EXPECT_NEAR (e.crossoverLowMidHz.load(), 1300.0f, 1.0e-2f);
+    e.setParameterById ("xover_lowmid", 0.5f);
+    EXPECT_NEAR (e.crossoverLowMidHz.load(), 254.95f, 1.0e-2f);
+    e.setParameterById ("xover_midhigh", 0.0f);
+    EXPECT_NEAR (e.crossoverMidHighHz.load(), 1400.0f, 1.0e-2f);
+    e.setParameterById ("xover_midhigh", 1.0f);
+    EXPECT_NEAR (e.crossoverMidHighHz.load(), 14000.0f, 0.1f);
+    e.setParameterById ("xover_midhigh", 0.5f);
+    EXPECT_NEAR (e.crossoverMidHighHz.load(), 4427.19f, 1.0e-1f);
+
+    e.setParameterById ("mod_wndwsel", 3.7f);
+    EXPECT_EQ (e.waveformSourceIndex.load(), 3);
+
+    // A crossover modulation ID is a prefix sibling of "xover_lowmid" and reaches nothing.
+    e.setParameterById ("xover_lowmid_modsrc1", 1.0f);
+    EXPECT_NEAR (e.crossoverLowMidHz.load(), 254.95f, 1.0e-2f);
+}
+
+TEST (MainEngineRouting, LimiterSwitchFlagsLatencyAndResetOnce)
+{
+    EngineFixture f;
+    f.prepare (48000.0, 64);
+    auto& e = f.engine;
+    e.latencyChanged = false;
+
+    e.setParameterById ("master_bandctrl_lim", 1.0f);
+    EXPECT_TRUE (e.limiterOn.load());
+    EXPECT_TRUE (e.latencyChanged.exchange (false));
+    EXPECT_FALSE (e.limiterResetRequest.load());
+
+    e.setParameterById ("master_bandctrl_lim", 0.0f);
+    EXPECT_FALSE (e.limiterOn.load());
+    EXPECT_TRUE (e.latencyChanged.exchange (false));
+    EXPECT_TRUE (e.limiterResetRequest.load());
+
+    f.run (64, 0.1f);
+    EXPECT_FALSE (e.limiterResetRequest.load());
+}
+
+TEST (MainEngine, MasterGainsAndPanAtTheirExtremes)
+{
+    struct Case { const char* id; float value; float left; float right; };
+    const Case cases[] = {
+        { "master_bandctrl_in", 0.0f, 0.158489f, 0.158489f },
+        { "master_bandctrl_in", 1.0f, 6.309573f, 6.309573f },
+        { "master_bandctrl_out", 0.0f, 0.158489f, 0.158489f },
+        { "master_bandctrl_out", 1.0f, 6.309573f, 6.309573f },
+        { "master_bandctrl_pan", 0.0f, 1.0f, 0.0f },
+        { "master_bandctrl_pan", 1.0f, 0.0f, 1.0f },
+        { "master_bandctrl_pan", 0.25f, 1.0f, 0.5f },
+        { "master_bandctrl_mute", 1.0f, 1.0f, 1.0f },   // the master mute does nothing
+    };
+
+    for (const auto& c : cases)
+    {
+        EngineFixture f;
+        f.prepare (48000.0, 256);
+        f.settle (256, 0.25f);
+        const auto reference = f.run (256, 0.25f);
+
+        f.engine.setParameterById (c.id, c.value);
+        f.run (256, 0.25f);
+        const auto out = f.run (256, 0.25f);
+
+        EXPECT_NEAR (out.getSample (0, 100) / reference.getSample (0, 100), c.left, 1.0e-3f) << c.id << " " << c.value;
+        EXPECT_NEAR (out.getSample (1, 100) / reference.getSample (1, 100), c.right, 1.0e-3f) << c.id << " " << c.value;
+    }
+}
+
+TEST (MainEngine, FxOrderIsTakenOnlyWhenItIsAPermutation)
+{
+    EngineFixture f;
+    f.prepare (48000.0, 64);
+    auto& e = f.engine;
+    const std::array<int, 5> identity { 0, 1, 2, 3, 4 };
+    const std::array<int, 5> reversed { 4, 3, 2, 1, 0 };
+
+    e.setBandFxOrder (1, reversed);
+    f.run (64, 0.1f);   // taken over at the next block
+    EXPECT_EQ (e.getBand (1).getUnitOrder(), reversed);
+    EXPECT_EQ (e.getBand (0).getUnitOrder(), identity);
+
+    const std::array<std::array<int, 5>, 5> rejected {{ { 9, 9, 9, 9, 9 }, { 0, 1, 2, 3, 3 },
+                                                        { -1, 0, 1, 2, 3 }, { 0, 1, 2, 3, 5 },
+                                                        { 0, 0, 0, 0, 0 } }};
+
+    for (const auto& order : rejected)
+    {
+        e.setBandFxOrder (1, order);
+        f.run (64, 0.1f);
+        EXPECT_EQ (e.getBand (1).getUnitOrder(), reversed);
+    }
+
+    e.setBandFxOrder (3, reversed);   // no such band
+    e.setBandFxOrder (-1, reversed);
+    f.run (64, 0.1f);
+    EXPECT_EQ (e.getBand (2).getUnitOrder(), identity);
+}
+
+TEST (MainEngine, BandMeterCopiesReachTheSixMetersOnTheMessageThread)
+{
+    EngineFixture f;
+    f.prepare (48000.0, 128);
+    f.engine.setBandMutes (false, false, false);
+
+    // Nothing is pushed before a block has been copied.
+    f.engine.publishToMessageThread();
+    EXPECT_EQ (f.meters[0].pushes, 0);
+
+    f.settle (100, 0.25f);
+    f.engine.publishToMessageThread();
+    f.run (100, 0.25f);
+    f.run (80, 0.25f);   // the newer copy replaces the unread one
+    f.engine.publishToMessageThread();
+
+    for (auto& meter : f.meters)
+    {
+        EXPECT_EQ (meter.pushes, 2);
+        EXPECT_EQ (meter.last.size(), 80u);
+    }
+
+    // Each band's meters get that band's own signal; on a settled constant
+    // it is all in the low band.
+    EXPECT_FLOAT_EQ (f.meters[0].last[79], f.meters[1].last[79]);
+    EXPECT_NEAR (f.meters[0].last[79], 0.25f, 0.025f);   // the band's five empty units add a little gain
+
+    for (int meter = 2; meter < 6; ++meter)
+        EXPECT_NEAR (f.meters[(size_t) meter].last[79], 0.0f, 1.0e-3f) << meter;
+
+    f.engine.publishToMessageThread();   // no new block, no new push
+    EXPECT_EQ (f.meters[0].pushes, 2);
+}
+
+TEST (MainEngine, MonoEngineFeedsEachMeterPairOneSignal)
+{
+    EngineFixture f;
+    f.prepare (48000.0, 128, 1);
+    f.run (64, 0.5f, 1);
+    f.engine.publishToMessageThread();
+
+    for (int pair = 0; pair < 3; ++pair)
+    {
+        EXPECT_EQ (f.meters[(size_t) pair * 2].last, f.meters[(size_t) pair * 2 + 1].last) << pair;
+        EXPECT_EQ (f.meters[(size_t) pair * 2].last.size(), 64u);
+    }
+}
+
+TEST (ModDisplayFeed, UpdatesEveryFortyMillisecondsOfAudioAndValueZeroAlwaysMoves)
+{
+    EXPECT_EQ (ModDisplayFeed::periodForSampleRate (44100.0), 1763);
+    EXPECT_EQ (ModDisplayFeed::periodForSampleRate (48000.0), 1919);
+
+    ModDisplayFeed feed;
+    feed.prepare (48000.0);
+
+    constexpr int blockSize = 480;
+    juce::AudioBuffer<float> signals (10, blockSize);
+
+    for (int ch = 0; ch < 10; ++ch)
+        juce::FloatVectorOperations::fill (signals.getWritePointer (ch), 0.1f * (float) ch + 0.05f, blockSize);
+
+    signals.setSample (3, 17, 0.9f);   // the block maximum is what shows
+
+    std::array<juce::Value, 10> values;
+
+    for (auto& v : values)
+        v = -1.0;
+
+    std::vector<int> updatedBlocks;
+    double lastValueZero = -1.0;
+
+    for (int block = 0; block < 13; ++block)
+    {
+        feed.process (juce::dsp::AudioBlock<float> (signals), blockSize);
+        feed.publish (values.data());
+
+        if ((double) values[0].getValue() != lastValueZero)
+        {
+            updatedBlocks.push_back (block);
+            lastValueZero = values[0].getValue();
+        }
+    }
+
+    // The first block, then every fourth: 1919 samples are four 480-sample blocks.
+    EXPECT_EQ (updatedBlocks, (std::vector<int> { 0, 4, 8, 12 }));
+
+    EXPECT_NEAR ((double) values[0].getValue(), 0.05, 1.0e-6);
+    EXPECT_LE ((double) values[0].getValue(), 0.05);
+    EXPECT_NEAR ((double) values[3].getValue(), 0.9, 1.0e-6);
+    EXPECT_NEAR ((double) values[9].getValue(), 0.95, 1.0e-6);
+}
+
+TEST (MainEngine, WaveformViewIsFedFromTheSelectedChannelAndClearedOnceWhenLeft)
+{
+    EngineFixture f;
+    f.prepare (48000.0, 256);
+    f.waveformView.setActive (true);
+
+    f.engine.setParameterById ("mod_wndwsel", 2.0f);
+    f.run (256, 0.1f);
+    EXPECT_EQ (f.waveformView.getInputCount(), 256);
+
+    f.engine.setParameterById ("mod_wndwsel", 6.0f);
+    f.run (256, 0.1f);
+    EXPECT_EQ (f.waveformView.getInputCount(), 0);
+}
+
+TEST (MainEngine, MutedBandsAreSilent)
+{
+    EngineFixture f;
+    f.prepare (48000.0, 256);
+    f.engine.setBandMutes (true, true, true);
+
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE (f.engine.isBandMuted (i));
+
+    f.run (256, 0.5f);
+    const auto out = f.run (256, 0.5f);
+    EXPECT_EQ (out.getMagnitude (0, 256), 0.0f);
+
+    f.engine.setBandMutes (false, false, false);
+    f.settle (256, 0.5f);
+    EXPECT_GT (f.run (256, 0.5f).getSample (0, 255), 0.4f);
+}
+
+TEST (MainEngine, ServesAnyBlockSizeAndRateWithFiniteOutput)
+{
+    for (double rate : { 22050.0, 44100.0, 96000.0, 192000.0 })
+    {
+        EngineFixture f;
+        f.prepare (rate, 4096);
+
+        for (int n : { 1, 7, 64, 4096 })
+        {
+            const auto out = f.run (n, 0.3f);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < n; ++i)
+                    ASSERT_TRUE (std::isfinite (out.getSample (ch, i))) << rate << " " << n;
+        }
+    }
+}
+
+TEST (MainEngine, DisplayValuesFollowTheSourcesEveryFortyMillisecondsOfAudio)
+{
+    EngineFixture f;
+    f.prepare (48000.0, 480);
+    f.engine.setParameterById ("macro1", 0.7f);
+    f.engine.setParameterById ("macro4", 0.2f);
+
+    std::vector<int> updatedBlocks;
+    auto lastValueZero = f.displayValues[0].getValue();
+
+    for (int block = 0; block < 13; ++block)
+    {
+        f.run (480, 0.1f);
+        f.engine.publishToMessageThread();
+
+        if (f.displayValues[0].getValue() != lastValueZero)
+        {
+            updatedBlocks.push_back (block);
+            lastValueZero = f.displayValues[0].getValue();
+        }
+    }
+
+    // 1919 samples at 48 kHz: the first block, then every fourth.
+    EXPECT_EQ (updatedBlocks, (std::vector<int> { 0, 4, 8, 12 }));
+    EXPECT_NEAR ((double) f.displayValues[6].getValue(), 0.7, 1.0e-3);   // macro 1 is channel 6
+    EXPECT_NEAR ((double) f.displayValues[9].getValue(), 0.2, 1.0e-3);
+}
+
+namespace
+{
+    struct ScriptedPlayHead : juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            info.setIsPlaying (playing);
+            info.setPpqPosition (ppq);
+            info.setBpm (bpm);
+            return info;
+        }
+
+        bool playing = false;
+        double ppq = 0.0;
+        double bpm = 120.0;
+    };
+}
+
+TEST (MainEngine, TransportPositionIsPublishedWhilePlayingAndMinusOneWhileStopped)
+{
+    EngineFixture f;
+    f.prepare (48000.0, 64);
+
+    f.run (64, 0.1f);   // no play head: the position keeps its last value
+    EXPECT_EQ (f.engine.transportPositionPpq.load(), 0.0f);
+
+    ScriptedPlayHead head;
+    f.engine.setPlayHead (&head);
+
+    struct Step { bool playing; double ppq; double bpm; float expected; };
+    const Step steps[] = { { false, 3.0, 120.0, -1.0f }, { true, 3.5, 140.0, 3.5f },
+                           { true, 4.0, 0.0, 4.0f }, { false, 4.0, 140.0, -1.0f } };
+
+    for (const auto& s : steps)
+    {
+        head.playing = s.playing;
+        head.ppq = s.ppq;
+        head.bpm = s.bpm;
+        const auto out = f.run (64, 0.1f);
+        EXPECT_EQ (f.engine.transportPositionPpq.load(), s.expected) << s.ppq;
+        EXPECT_TRUE (std::isfinite (out.getSample (0, 63)));
+    }
+
+    f.engine.setPlayHead (nullptr);
+}
+
+#include <thread>
+
+// The audio thread keeps writing while the message thread reads: every copy a
+// meter receives must be one whole block, never parts of two.
+TEST (BandMeterFeed, ReaderNeverSeesAHalfWrittenBlock)
+{
+    BandMeterFeed feed;
+    feed.prepare (2, 128);
+    std::array<testhelpers::RecordingMeter, 6> meters;
+    std::array<QvMeter*, 6> meterPointers;
+
+    for (size_t i = 0; i < 6; ++i)
+        meterPointers[i] = &meters[i];
+
+    std::array<juce::AudioBuffer<float>, 3> bands;
+
+    for (auto& band : bands)
+        band.setSize (2, 128);
+
+    std::atomic<bool> done { false };
+    std::atomic<int> checkedPushes { 0 };
+
+    std::thread audio ([&]
+    {
+        // Runs until the reader has seen plenty of copies (bounded, should it never get one).
+        for (int block = 1; block <= 5000000 && checkedPushes.load() < 3000; ++block)
+        {
+            // Block k: every sample holds k, and the block is 1 + k % 128 samples long.
+            for (auto& band : bands)
+                band.clear();
+
+            const int n = 1 + block % 128;
+
+            for (int b = 0; b < 3; ++b)
+                for (int ch = 0; ch < 2; ++ch)
+                    juce::FloatVectorOperations::fill (bands[(size_t) b].getWritePointer (ch), (float) block, n);
+
+            feed.capture ({ &bands[0], &bands[1], &bands[2] }, 2, n);
+        }
+
+        done = true;
+    });
+
+    bool consistent = true;
+
+    while (! done.load() && consistent)
+    {
+        const int pushesBefore = meters[0].pushes;
+        feed.pushToMeters (meterPointers);
+
+        if (meters[0].pushes == pushesBefore)
+            continue;
+
+        // A copy holds the block's marker in every sample and the block's own length.
+        for (auto& meter : meters)
+        {
+            const auto marker = meter.last.front();
+            consistent = consistent && (int) meter.last.size() == 1 + (int) marker % 128
+                         && std::all_of (meter.last.begin(), meter.last.end(), [&] (float x) { return x == marker; });
+        }
+
+        ++checkedPushes;
+    }
+
+    audio.join();
+    EXPECT_TRUE (consistent);
+    EXPECT_GT (checkedPushes.load(), 0);
+}
+
+TEST (MainEngine, PreparingAgainWithTheSameSpecLeavesRunningRampsAlone)
+{
+    EngineFixture ramping, untouched;
+
+    for (auto* f : { &ramping, &untouched })
+    {
+        f->prepare (48000.0, 32);
+        f->settle (32, 0.2f);
+        f->engine.setParameterById ("master_bandctrl_out", 1.0f);
+        f->run (32, 0.2f);   // the 72-sample ramp is under way
+    }
+
+    ramping.prepare (48000.0, 32);   // same spec: nothing happens
+
+    for (int block = 0; block < 3; ++block)
+    {
+        const auto a = ramping.run (32, 0.2f);
+        const auto b = untouched.run (32, 0.2f);
+
+        for (int i = 0; i < 32; ++i)
+            ASSERT_EQ (a.getSample (0, i), b.getSample (0, i)) << block << ", " << i;
+    }
+}
