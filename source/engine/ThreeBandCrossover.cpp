@@ -20,6 +20,7 @@ void ThreeBandCrossover::prepare (const juce::dsp::ProcessSpec& newSpec)
     splitLowMid.prepare (spec);
     splitMidHigh.prepare (spec);
     splitCompensation.prepare (spec);
+    splitsPlaced = false;
 }
 
 void ThreeBandCrossover::reset() noexcept
@@ -35,6 +36,14 @@ void ThreeBandCrossover::process (const juce::dsp::AudioBlock<const float>& inpu
                                   const juce::dsp::AudioBlock<float>& high,
                                   float lowMidHz, float midHighHz, int numSamples) noexcept
 {
+    if (! splitsPlaced)
+    {
+        splitLowMid.snapCutoff (lowMidHz);
+        splitMidHigh.snapCutoff (midHighHz);
+        splitCompensation.snapCutoff (midHighHz);
+        splitsPlaced = true;
+    }
+
     splitLowMid.beginBlock (lowMidHz);
     splitMidHigh.beginBlock (midHighHz);
     splitCompensation.beginBlock (midHighHz);

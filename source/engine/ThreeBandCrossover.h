@@ -35,4 +35,7 @@ public:
 private:
     juce::dsp::ProcessSpec spec { 44100.0, 0, 2 };
     CrossoverFilter splitLowMid, splitMidHigh, splitCompensation;
+    // The first block after prepare starts at its frequencies instead of
+    // gliding there from the construction value.
+    bool splitsPlaced = false;
 };

@@ -181,6 +181,27 @@ TEST (Crossover, WritesNoFurtherThanItsShortestView)
     }
 }
 
+TEST (Crossover, FirstBlockAfterPrepareSplitsAtTheGivenFrequencies)
+{
+    // No glide in from the construction value: at 4096-sample blocks that
+    // would sweep the splits for seconds after every load or render start.
+    for (double rate : { 44100.0, 96000.0 })
+    {
+        ThreeBandCrossover crossover;
+        crossover.prepare ({ rate, 64, 2 });
+        juce::AudioBuffer<float> buffer (8, 64);
+        buffer.clear();
+        juce::dsp::AudioBlock<float> all (buffer);
+        crossover.process (all.getSubsetChannelBlock (0, 2), all.getSubsetChannelBlock (2, 2),
+                           all.getSubsetChannelBlock (4, 2), all.getSubsetChannelBlock (6, 2), 254.95f, 4427.19f, 64);
+
+        EXPECT_FLOAT_EQ (crossover.getLowMidSplit().getAppliedCutoffHz(), 254.95f) << rate;
+        EXPECT_FLOAT_EQ (crossover.getMidHighSplit().getAppliedCutoffHz(), 4427.19f) << rate;
+        EXPECT_FALSE (crossover.getLowMidSplit().isGliding()) << rate;
+        EXPECT_FALSE (crossover.getMidHighSplit().isGliding()) << rate;
+    }
+}
+
 TEST (Crossover, CutoffGlidesOneStepPerBlockAndKeepsHertzAcrossRateChange)
 {
     ThreeBandCrossover crossover;
