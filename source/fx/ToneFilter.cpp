@@ -4,10 +4,15 @@
 
 namespace
 {
+constexpr float maxCutoffRatio = 0.49f;
+
 void updateCoefficient (ToneFilter& filter)
 {
-    // Bilinear prewarp: equals tan (pi * cutoff / sampleRate).
-    const float t = std::tan (juce::MathConstants<float>::twoPi * filter.cutoff * filter.invSampleRate * 0.5f)
+    // Bilinear prewarp: equals tan (pi * cutoff / sampleRate). A cutoff at or
+    // past Nyquist (16 kHz at 22.05 or 32 kHz) would put the pole on or outside
+    // the unit circle, so it stays just below.
+    const float cutoff = juce::jmin (filter.cutoff, maxCutoffRatio * filter.sampleRate);
+    const float t = std::tan (juce::MathConstants<float>::twoPi * cutoff * filter.invSampleRate * 0.5f)
                     * (2.0f * filter.sampleRate) * filter.invSampleRate * 0.5f;
     filter.g = t / (1.0f + t);
 }
