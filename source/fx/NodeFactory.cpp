@@ -1,6 +1,7 @@
 #include "fx/NodeFactory.h"
 
 #include "fx/FxTypeTable.h"
+#include "fx/nodes/Drive.h"
 #include "fx/nodes/None.h"
 
 namespace
@@ -32,7 +33,7 @@ constexpr NodeMaker nodeMakers[numFxTypes] = {
     /* 14 pitch shifter    */ make<QvFxNode_None>,
     /* 15 freq shifter     */ make<QvFxNode_None>,
     /* 16 lo-fi            */ make<QvFxNode_None>,
-    /* 17 drive            */ make<QvFxNode_None>,
+    /* 17 drive            */ make<QvFxNode_Drive>,
     /* 18 clipper          */ make<QvFxNode_None>,
     /* 19 compressor       */ make<QvFxNode_None>,
     /* 20 gate             */ make<QvFxNode_None>,
