@@ -1,6 +1,7 @@
 #include "fx/NodeFactory.h"
 
 #include "fx/FxTypeTable.h"
+#include "fx/nodes/Clipper.h"
 #include "fx/nodes/Drive.h"
 #include "fx/nodes/None.h"
 
@@ -34,7 +35,7 @@ constexpr NodeMaker nodeMakers[numFxTypes] = {
     /* 15 freq shifter     */ make<QvFxNode_None>,
     /* 16 lo-fi            */ make<QvFxNode_None>,
     /* 17 drive            */ make<QvFxNode_Drive>,
-    /* 18 clipper          */ make<QvFxNode_None>,
+    /* 18 clipper          */ make<QvFxNode_Clipper>,
     /* 19 compressor       */ make<QvFxNode_None>,
     /* 20 gate             */ make<QvFxNode_None>,
     /* 21 envelope shaper  */ make<QvFxNode_None>,
