@@ -2,6 +2,7 @@
 
 #include "fx/FxTypeTable.h"
 #include "fx/nodes/Clipper.h"
+#include "fx/nodes/Comp.h"
 #include "fx/nodes/Drive.h"
 #include "fx/nodes/None.h"
 
@@ -36,7 +37,7 @@ constexpr NodeMaker nodeMakers[numFxTypes] = {
     /* 16 lo-fi            */ make<QvFxNode_None>,
     /* 17 drive            */ make<QvFxNode_Drive>,
     /* 18 clipper          */ make<QvFxNode_Clipper>,
-    /* 19 compressor       */ make<QvFxNode_None>,
+    /* 19 compressor       */ make<QvFxNode_Comp>,
     /* 20 gate             */ make<QvFxNode_None>,
     /* 21 envelope shaper  */ make<QvFxNode_None>,
     /* 22 plate reverb     */ make<QvFxNode_None>,
