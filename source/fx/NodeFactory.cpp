@@ -4,6 +4,7 @@
 #include "fx/nodes/Clipper.h"
 #include "fx/nodes/Comp.h"
 #include "fx/nodes/Drive.h"
+#include "fx/nodes/Gate.h"
 #include "fx/nodes/None.h"
 
 namespace
@@ -38,7 +39,7 @@ constexpr NodeMaker nodeMakers[numFxTypes] = {
     /* 17 drive            */ make<QvFxNode_Drive>,
     /* 18 clipper          */ make<QvFxNode_Clipper>,
     /* 19 compressor       */ make<QvFxNode_Comp>,
-    /* 20 gate             */ make<QvFxNode_None>,
+    /* 20 gate             */ make<QvFxNode_Gate>,
     /* 21 envelope shaper  */ make<QvFxNode_None>,
     /* 22 plate reverb     */ make<QvFxNode_None>,
 };
