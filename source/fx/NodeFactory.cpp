@@ -4,6 +4,7 @@
 #include "fx/nodes/Clipper.h"
 #include "fx/nodes/Comp.h"
 #include "fx/nodes/Drive.h"
+#include "fx/nodes/EnvShape.h"
 #include "fx/nodes/Gate.h"
 #include "fx/nodes/None.h"
 
@@ -40,7 +41,7 @@ constexpr NodeMaker nodeMakers[numFxTypes] = {
     /* 18 clipper          */ make<QvFxNode_Clipper>,
     /* 19 compressor       */ make<QvFxNode_Comp>,
     /* 20 gate             */ make<QvFxNode_Gate>,
-    /* 21 envelope shaper  */ make<QvFxNode_None>,
+    /* 21 envelope shaper  */ make<QvFxNode_EnvShape>,
     /* 22 plate reverb     */ make<QvFxNode_None>,
 };
 } // namespace
