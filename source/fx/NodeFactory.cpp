@@ -6,6 +6,7 @@
 #include "fx/nodes/Drive.h"
 #include "fx/nodes/EnvShape.h"
 #include "fx/nodes/Gate.h"
+#include "fx/nodes/Lofi.h"
 #include "fx/nodes/None.h"
 
 namespace
@@ -36,7 +37,7 @@ constexpr NodeMaker nodeMakers[numFxTypes] = {
     /* 13 tremolo/pan      */ make<QvFxNode_None>,
     /* 14 pitch shifter    */ make<QvFxNode_None>,
     /* 15 freq shifter     */ make<QvFxNode_None>,
-    /* 16 lo-fi            */ make<QvFxNode_None>,
+    /* 16 lo-fi            */ make<QvFxNode_Lofi>,
     /* 17 drive            */ make<QvFxNode_Drive>,
     /* 18 clipper          */ make<QvFxNode_Clipper>,
     /* 19 compressor       */ make<QvFxNode_Comp>,
