@@ -8,6 +8,7 @@
 #include "fx/nodes/Gate.h"
 #include "fx/nodes/Lofi.h"
 #include "fx/nodes/None.h"
+#include "fx/nodes/Reverb.h"
 
 namespace
 {
@@ -43,7 +44,7 @@ constexpr NodeMaker nodeMakers[numFxTypes] = {
     /* 19 compressor       */ make<QvFxNode_Comp>,
     /* 20 gate             */ make<QvFxNode_Gate>,
     /* 21 envelope shaper  */ make<QvFxNode_EnvShape>,
-    /* 22 plate reverb     */ make<QvFxNode_None>,
+    /* 22 plate reverb     */ make<QvFxNode_Reverb>,
 };
 } // namespace
 
