@@ -8,6 +8,7 @@
 #include "fx/nodes/Gate.h"
 #include "fx/nodes/Lofi.h"
 #include "fx/nodes/None.h"
+#include "fx/nodes/PitchShifter.h"
 #include "fx/nodes/Reverb.h"
 
 namespace
@@ -36,7 +37,7 @@ constexpr NodeMaker nodeMakers[numFxTypes] = {
     /* 11 flanger          */ make<QvFxNode_None>,
     /* 12 phaser           */ make<QvFxNode_None>,
     /* 13 tremolo/pan      */ make<QvFxNode_None>,
-    /* 14 pitch shifter    */ make<QvFxNode_None>,
+    /* 14 pitch shifter    */ make<QvFxNode_PitchShifter>,
     /* 15 freq shifter     */ make<QvFxNode_None>,
     /* 16 lo-fi            */ make<QvFxNode_Lofi>,
     /* 17 drive            */ make<QvFxNode_Drive>,
