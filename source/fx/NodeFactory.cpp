@@ -1,7 +1,15 @@
 #include "fx/NodeFactory.h"
 
 #include "fx/FxTypeTable.h"
+#include "fx/nodes/Clipper.h"
+#include "fx/nodes/Comp.h"
+#include "fx/nodes/Drive.h"
+#include "fx/nodes/EnvShape.h"
+#include "fx/nodes/Gate.h"
+#include "fx/nodes/Lofi.h"
 #include "fx/nodes/None.h"
+#include "fx/nodes/PitchShifter.h"
+#include "fx/nodes/Reverb.h"
 
 namespace
 {
@@ -29,15 +37,15 @@ constexpr NodeMaker nodeMakers[numFxTypes] = {
     /* 11 flanger          */ make<QvFxNode_None>,
     /* 12 phaser           */ make<QvFxNode_None>,
     /* 13 tremolo/pan      */ make<QvFxNode_None>,
-    /* 14 pitch shifter    */ make<QvFxNode_None>,
+    /* 14 pitch shifter    */ make<QvFxNode_PitchShifter>,
     /* 15 freq shifter     */ make<QvFxNode_None>,
-    /* 16 lo-fi            */ make<QvFxNode_None>,
-    /* 17 drive            */ make<QvFxNode_None>,
-    /* 18 clipper          */ make<QvFxNode_None>,
-    /* 19 compressor       */ make<QvFxNode_None>,
-    /* 20 gate             */ make<QvFxNode_None>,
-    /* 21 envelope shaper  */ make<QvFxNode_None>,
-    /* 22 plate reverb     */ make<QvFxNode_None>,
+    /* 16 lo-fi            */ make<QvFxNode_Lofi>,
+    /* 17 drive            */ make<QvFxNode_Drive>,
+    /* 18 clipper          */ make<QvFxNode_Clipper>,
+    /* 19 compressor       */ make<QvFxNode_Comp>,
+    /* 20 gate             */ make<QvFxNode_Gate>,
+    /* 21 envelope shaper  */ make<QvFxNode_EnvShape>,
+    /* 22 plate reverb     */ make<QvFxNode_Reverb>,
 };
 } // namespace
 
