@@ -2,6 +2,7 @@
 
 #include "fx/FxTypeTable.h"
 #include "fx/nodes/None.h"
+#include "fx/nodes/SimpleDelay.h"
 
 namespace
 {
@@ -16,7 +17,7 @@ std::unique_ptr<QvFxUnitProcBase> make()
 // Indexed by FX type, in the order of the type table and the type menu.
 constexpr NodeMaker nodeMakers[numFxTypes] = {
     /*  0 none             */ make<QvFxNode_None>,
-    /*  1 simple delay     */ make<QvFxNode_None>,
+    /*  1 simple delay     */ make<QvFxNode_SimpleDelay>,
     /*  2 ping-pong delay  */ make<QvFxNode_None>,
     /*  3 reverse delay    */ make<QvFxNode_None>,
     /*  4 multi-tap delay  */ make<QvFxNode_None>,
