@@ -2,6 +2,7 @@
 
 #include "fx/FxTypeTable.h"
 #include "fx/nodes/None.h"
+#include "fx/nodes/PingPongDelay.h"
 #include "fx/nodes/SimpleDelay.h"
 
 namespace
@@ -18,7 +19,7 @@ std::unique_ptr<QvFxUnitProcBase> make()
 constexpr NodeMaker nodeMakers[numFxTypes] = {
     /*  0 none             */ make<QvFxNode_None>,
     /*  1 simple delay     */ make<QvFxNode_SimpleDelay>,
-    /*  2 ping-pong delay  */ make<QvFxNode_None>,
+    /*  2 ping-pong delay  */ make<QvFxNode_PingPongDelay>,
     /*  3 reverse delay    */ make<QvFxNode_None>,
     /*  4 multi-tap delay  */ make<QvFxNode_None>,
     /*  5 haas             */ make<QvFxNode_None>,
