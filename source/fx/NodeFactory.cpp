@@ -2,6 +2,7 @@
 
 #include "fx/FxTypeTable.h"
 #include "fx/nodes/Haas.h"
+#include "fx/nodes/MTapDelay.h"
 #include "fx/nodes/None.h"
 #include "fx/nodes/PingPongDelay.h"
 #include "fx/nodes/SimpleDelay.h"
@@ -22,7 +23,7 @@ constexpr NodeMaker nodeMakers[numFxTypes] = {
     /*  1 simple delay     */ make<QvFxNode_SimpleDelay>,
     /*  2 ping-pong delay  */ make<QvFxNode_PingPongDelay>,
     /*  3 reverse delay    */ make<QvFxNode_None>,
-    /*  4 multi-tap delay  */ make<QvFxNode_None>,
+    /*  4 multi-tap delay  */ make<QvFxNode_MTapDelay>,
     /*  5 haas             */ make<QvFxNode_Haas>,
     /*  6 svf              */ make<QvFxNode_None>,
     /*  7 hp/lp            */ make<QvFxNode_None>,
