@@ -1,6 +1,7 @@
 #include "fx/NodeFactory.h"
 
 #include "fx/FxTypeTable.h"
+#include "fx/nodes/Comb.h"
 #include "fx/nodes/Haas.h"
 #include "fx/nodes/MTapDelay.h"
 #include "fx/nodes/None.h"
@@ -28,7 +29,7 @@ constexpr NodeMaker nodeMakers[numFxTypes] = {
     /*  6 svf              */ make<QvFxNode_None>,
     /*  7 hp/lp            */ make<QvFxNode_None>,
     /*  8 formant          */ make<QvFxNode_None>,
-    /*  9 comb             */ make<QvFxNode_None>,
+    /*  9 comb             */ make<QvFxNode_Comb>,
     /* 10 chorus           */ make<QvFxNode_None>,
     /* 11 flanger          */ make<QvFxNode_None>,
     /* 12 phaser           */ make<QvFxNode_None>,
