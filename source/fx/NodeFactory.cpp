@@ -6,6 +6,7 @@
 #include "fx/nodes/MTapDelay.h"
 #include "fx/nodes/None.h"
 #include "fx/nodes/PingPongDelay.h"
+#include "fx/nodes/RevDelay.h"
 #include "fx/nodes/SimpleDelay.h"
 
 namespace
@@ -23,7 +24,7 @@ constexpr NodeMaker nodeMakers[numFxTypes] = {
     /*  0 none             */ make<QvFxNode_None>,
     /*  1 simple delay     */ make<QvFxNode_SimpleDelay>,
     /*  2 ping-pong delay  */ make<QvFxNode_PingPongDelay>,
-    /*  3 reverse delay    */ make<QvFxNode_None>,
+    /*  3 reverse delay    */ make<QvFxNode_RevDelay>,
     /*  4 multi-tap delay  */ make<QvFxNode_MTapDelay>,
     /*  5 haas             */ make<QvFxNode_Haas>,
     /*  6 svf              */ make<QvFxNode_None>,
