@@ -131,14 +131,23 @@ TEST (MTapDelay, TapWeightsAndFeedbackGain)
 
 TEST (MTapDelay, FullFeedbackStaysBoundedInStereoAndMono)
 {
-    // FBK 1 (G = 1.05) with Width on: the repeats build up and the saturator
-    // caps them, also with one channel.
+    // FBK 1 (G = 1.05) with Width on and whole-sample line delays ("1/4" at
+    // 120 bpm, Spread 1): the loop gain is above 1, so the repeats build up
+    // until the saturator caps them, with one channel as with two.
     for (int channels : { 2, 1 })
     {
-        constexpr double rate = 22050.0;
-        Driver delay (std::make_unique<QvFxNode_MTapDelay>(), rate, 256, channels);
-        auto out = delay.run (burst (channels, (int) rate * 30, 0, 4000, 300.0, rate, 1.0f), tapParams (0.0f, 1.0f, 1.0f, true));
-        const float late = peak (out, 0, (int) rate * 25, (int) rate * 30);
+        constexpr double rate = 48000.0;
+        Driver delay (std::make_unique<QvFxNode_MTapDelay>(), rate, 512, channels);
+        auto input = silence (channels, (int) rate * 90);
+        juce::Random random (7);
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < 4800; ++i)
+                input.setSample (c, i, 0.3f * (random.nextFloat() * 2.0f - 1.0f));
+
+        auto params = tapParams (15.5f / 21.9999f, 1.0f, 1.0f, true);
+        params.button1 = 1.0f;
+        auto out = delay.run (input, params);
+        const float late = peak (out, 0, (int) rate * 80, (int) rate * 90);
         EXPECT_GT (late, 0.1f) << channels;
         EXPECT_LT (late, 21.0f) << channels;
         EXPECT_TRUE (dsptest::allClean (juce::dsp::AudioBlock<float> (out))) << channels;
