@@ -2,14 +2,20 @@
 
 #include "fx/FxTypeTable.h"
 #include "fx/nodes/Clipper.h"
+#include "fx/nodes/Comb.h"
 #include "fx/nodes/Comp.h"
 #include "fx/nodes/Drive.h"
 #include "fx/nodes/EnvShape.h"
 #include "fx/nodes/Gate.h"
+#include "fx/nodes/Haas.h"
 #include "fx/nodes/Lofi.h"
+#include "fx/nodes/MTapDelay.h"
 #include "fx/nodes/None.h"
+#include "fx/nodes/PingPongDelay.h"
 #include "fx/nodes/PitchShifter.h"
+#include "fx/nodes/RevDelay.h"
 #include "fx/nodes/Reverb.h"
+#include "fx/nodes/SimpleDelay.h"
 
 namespace
 {
@@ -24,15 +30,15 @@ std::unique_ptr<QvFxUnitProcBase> make()
 // Indexed by FX type, in the order of the type table and the type menu.
 constexpr NodeMaker nodeMakers[numFxTypes] = {
     /*  0 none             */ make<QvFxNode_None>,
-    /*  1 simple delay     */ make<QvFxNode_None>,
-    /*  2 ping-pong delay  */ make<QvFxNode_None>,
-    /*  3 reverse delay    */ make<QvFxNode_None>,
-    /*  4 multi-tap delay  */ make<QvFxNode_None>,
-    /*  5 haas             */ make<QvFxNode_None>,
+    /*  1 simple delay     */ make<QvFxNode_SimpleDelay>,
+    /*  2 ping-pong delay  */ make<QvFxNode_PingPongDelay>,
+    /*  3 reverse delay    */ make<QvFxNode_RevDelay>,
+    /*  4 multi-tap delay  */ make<QvFxNode_MTapDelay>,
+    /*  5 haas             */ make<QvFxNode_Haas>,
     /*  6 svf              */ make<QvFxNode_None>,
     /*  7 hp/lp            */ make<QvFxNode_None>,
     /*  8 formant          */ make<QvFxNode_None>,
-    /*  9 comb             */ make<QvFxNode_None>,
+    /*  9 comb             */ make<QvFxNode_Comb>,
     /* 10 chorus           */ make<QvFxNode_None>,
     /* 11 flanger          */ make<QvFxNode_None>,
     /* 12 phaser           */ make<QvFxNode_None>,
