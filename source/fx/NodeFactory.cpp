@@ -3,6 +3,7 @@
 #include "fx/FxTypeTable.h"
 #include "fx/nodes/HpLp.h"
 #include "fx/nodes/None.h"
+#include "fx/nodes/SVF.h"
 
 namespace
 {
@@ -22,7 +23,7 @@ constexpr NodeMaker nodeMakers[numFxTypes] = {
     /*  3 reverse delay    */ make<QvFxNode_None>,
     /*  4 multi-tap delay  */ make<QvFxNode_None>,
     /*  5 haas             */ make<QvFxNode_None>,
-    /*  6 svf              */ make<QvFxNode_None>,
+    /*  6 svf              */ make<QvFxNode_SVF>,
     /*  7 hp/lp            */ make<QvFxNode_HpLp>,
     /*  8 formant          */ make<QvFxNode_None>,
     /*  9 comb             */ make<QvFxNode_None>,
