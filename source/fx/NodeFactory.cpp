@@ -1,6 +1,7 @@
 #include "fx/NodeFactory.h"
 
 #include "fx/FxTypeTable.h"
+#include "fx/nodes/Chorus.h"
 #include "fx/nodes/HpLp.h"
 #include "fx/nodes/None.h"
 #include "fx/nodes/SVF.h"
@@ -27,7 +28,7 @@ constexpr NodeMaker nodeMakers[numFxTypes] = {
     /*  7 hp/lp            */ make<QvFxNode_HpLp>,
     /*  8 formant          */ make<QvFxNode_None>,
     /*  9 comb             */ make<QvFxNode_None>,
-    /* 10 chorus           */ make<QvFxNode_None>,
+    /* 10 chorus           */ make<QvFxNode_Chorus>,
     /* 11 flanger          */ make<QvFxNode_None>,
     /* 12 phaser           */ make<QvFxNode_None>,
     /* 13 tremolo/pan      */ make<QvFxNode_None>,
