@@ -2,6 +2,7 @@
 
 #include "fx/FxTypeTable.h"
 #include "fx/nodes/Chorus.h"
+#include "fx/nodes/Flanger.h"
 #include "fx/nodes/HpLp.h"
 #include "fx/nodes/None.h"
 #include "fx/nodes/SVF.h"
@@ -29,7 +30,7 @@ constexpr NodeMaker nodeMakers[numFxTypes] = {
     /*  8 formant          */ make<QvFxNode_None>,
     /*  9 comb             */ make<QvFxNode_None>,
     /* 10 chorus           */ make<QvFxNode_Chorus>,
-    /* 11 flanger          */ make<QvFxNode_None>,
+    /* 11 flanger          */ make<QvFxNode_Flanger>,
     /* 12 phaser           */ make<QvFxNode_None>,
     /* 13 tremolo/pan      */ make<QvFxNode_None>,
     /* 14 pitch shifter    */ make<QvFxNode_None>,
