@@ -6,6 +6,7 @@
 #include "fx/nodes/HpLp.h"
 #include "fx/nodes/None.h"
 #include "fx/nodes/SVF.h"
+#include "fx/nodes/TrePan.h"
 
 namespace
 {
@@ -32,7 +33,7 @@ constexpr NodeMaker nodeMakers[numFxTypes] = {
     /* 10 chorus           */ make<QvFxNode_Chorus>,
     /* 11 flanger          */ make<QvFxNode_Flanger>,
     /* 12 phaser           */ make<QvFxNode_None>,
-    /* 13 tremolo/pan      */ make<QvFxNode_None>,
+    /* 13 tremolo/pan      */ QvFxNode_TrePan::makeTrePanNode,
     /* 14 pitch shifter    */ make<QvFxNode_None>,
     /* 15 freq shifter     */ make<QvFxNode_None>,
     /* 16 lo-fi            */ make<QvFxNode_None>,
