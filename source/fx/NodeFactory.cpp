@@ -3,6 +3,7 @@
 #include "fx/FxTypeTable.h"
 #include "fx/nodes/Chorus.h"
 #include "fx/nodes/Flanger.h"
+#include "fx/nodes/FreqShifter.h"
 #include "fx/nodes/HpLp.h"
 #include "fx/nodes/None.h"
 #include "fx/nodes/SVF.h"
@@ -35,7 +36,7 @@ constexpr NodeMaker nodeMakers[numFxTypes] = {
     /* 12 phaser           */ make<QvFxNode_None>,
     /* 13 tremolo/pan      */ QvFxNode_TrePan::makeTrePanNode,
     /* 14 pitch shifter    */ make<QvFxNode_None>,
-    /* 15 freq shifter     */ make<QvFxNode_None>,
+    /* 15 freq shifter     */ make<QvFxNode_FreqShifter>,
     /* 16 lo-fi            */ make<QvFxNode_None>,
     /* 17 drive            */ make<QvFxNode_None>,
     /* 18 clipper          */ make<QvFxNode_None>,
