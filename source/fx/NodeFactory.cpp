@@ -3,6 +3,7 @@
 #include "fx/FxTypeTable.h"
 #include "fx/nodes/Chorus.h"
 #include "fx/nodes/Flanger.h"
+#include "fx/nodes/Formant2.h"
 #include "fx/nodes/FreqShifter.h"
 #include "fx/nodes/HpLp.h"
 #include "fx/nodes/None.h"
@@ -29,7 +30,7 @@ constexpr NodeMaker nodeMakers[numFxTypes] = {
     /*  5 haas             */ make<QvFxNode_None>,
     /*  6 svf              */ make<QvFxNode_SVF>,
     /*  7 hp/lp            */ make<QvFxNode_HpLp>,
-    /*  8 formant          */ make<QvFxNode_None>,
+    /*  8 formant          */ QvFxNode_Formant2::makeFormant2Node,
     /*  9 comb             */ make<QvFxNode_None>,
     /* 10 chorus           */ make<QvFxNode_Chorus>,
     /* 11 flanger          */ make<QvFxNode_Flanger>,
