@@ -229,7 +229,8 @@ void QvKORVEL_MainEngine::runModulationSources (const juce::dsp::AudioBlock<floa
 
 void QvKORVEL_MainEngine::setTempo (double bpm)
 {
-    if (bpm == tempoBpm || bpm <= 0.0)
+    // A tempo of 0 or below, or one that is no finite number, leaves the last one.
+    if (bpm == tempoBpm || ! (bpm > 0.0) || ! std::isfinite (bpm))
         return;
 
     tempoBpm = bpm;

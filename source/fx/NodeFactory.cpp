@@ -2,12 +2,18 @@
 
 #include "fx/FxTypeTable.h"
 #include "fx/nodes/Chorus.h"
+#include "fx/nodes/Comb.h"
 #include "fx/nodes/Flanger.h"
 #include "fx/nodes/Formant2.h"
 #include "fx/nodes/FreqShifter.h"
+#include "fx/nodes/Haas.h"
 #include "fx/nodes/HpLp.h"
+#include "fx/nodes/MTapDelay.h"
 #include "fx/nodes/None.h"
+#include "fx/nodes/PingPongDelay.h"
+#include "fx/nodes/RevDelay.h"
 #include "fx/nodes/SVF.h"
+#include "fx/nodes/SimpleDelay.h"
 #include "fx/nodes/TrePan.h"
 
 namespace
@@ -23,15 +29,15 @@ std::unique_ptr<QvFxUnitProcBase> make()
 // Indexed by FX type, in the order of the type table and the type menu.
 constexpr NodeMaker nodeMakers[numFxTypes] = {
     /*  0 none             */ make<QvFxNode_None>,
-    /*  1 simple delay     */ make<QvFxNode_None>,
-    /*  2 ping-pong delay  */ make<QvFxNode_None>,
-    /*  3 reverse delay    */ make<QvFxNode_None>,
-    /*  4 multi-tap delay  */ make<QvFxNode_None>,
-    /*  5 haas             */ make<QvFxNode_None>,
+    /*  1 simple delay     */ make<QvFxNode_SimpleDelay>,
+    /*  2 ping-pong delay  */ make<QvFxNode_PingPongDelay>,
+    /*  3 reverse delay    */ make<QvFxNode_RevDelay>,
+    /*  4 multi-tap delay  */ make<QvFxNode_MTapDelay>,
+    /*  5 haas             */ make<QvFxNode_Haas>,
     /*  6 svf              */ make<QvFxNode_SVF>,
     /*  7 hp/lp            */ make<QvFxNode_HpLp>,
     /*  8 formant          */ QvFxNode_Formant2::makeFormant2Node,
-    /*  9 comb             */ make<QvFxNode_None>,
+    /*  9 comb             */ make<QvFxNode_Comb>,
     /* 10 chorus           */ make<QvFxNode_Chorus>,
     /* 11 flanger          */ make<QvFxNode_Flanger>,
     /* 12 phaser           */ make<QvFxNode_None>,

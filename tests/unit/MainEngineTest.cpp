@@ -426,3 +426,45 @@ TEST (MainEngine, PreparingAgainWithTheSameSpecLeavesRunningRampsAlone)
             ASSERT_EQ (a.getSample (0, i), b.getSample (0, i)) << block << ", " << i;
     }
 }
+
+// A host tempo that is not a number must not reach the synced LFOs and the
+// units: the last good tempo stays, as for a tempo of 0.
+TEST (MainEngine, NonFiniteHostTempoIsIgnored)
+{
+    for (const double badTempo : { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                                    -std::numeric_limits<double>::infinity() })
+    {
+        EngineFixture f;
+        f.prepare (48000.0, 480);
+        f.engine.setParameterById ("lfo_unit1_sync", 1.0f);
+        f.engine.setParameterById ("lfo_unit1_wave", 3.0f);   // "Up": the output is the phase
+        f.engine.setParameterById ("lfo_unit1_rate", 0.5f);
+        f.engine.setParameterById ("lfo_unit1_offst", 0.5f);
+        f.engine.setParameterById ("lfo_unit1_wid", 1.0f);
+
+        ScriptedPlayHead head;
+        head.playing = true;
+        f.engine.setPlayHead (&head);
+
+        for (int block = 0; block < 40; ++block)
+        {
+            head.ppq = 0.03 * block;
+            head.bpm = block < 3 ? 120.0 : badTempo;
+            const auto out = f.run (480, 0.2f);
+            f.engine.publishToMessageThread();
+
+            ASSERT_TRUE (std::isfinite (out.getSample (0, 479)) && std::isfinite (out.getSample (1, 479))) << badTempo;
+
+            // Still locked at 120 bpm ("1/2T", 1.5 Hz x 1.0001): the block's
+            // largest phase is its last one.
+            if (block >= 4 && block % 4 == 0)
+            {
+                const double rate = 1.5 * 1.0001;
+                const double lastPhase = std::fmod (head.ppq * 0.5 * rate, 1.0) + 479.0 * rate / 48000.0;
+                EXPECT_NEAR ((double) f.displayValues[0].getValue(), lastPhase, 2.0e-3) << badTempo << ", block " << block;
+            }
+        }
+
+        f.engine.setPlayHead (nullptr);
+    }
+}
