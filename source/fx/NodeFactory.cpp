@@ -10,6 +10,7 @@
 #include "fx/nodes/HpLp.h"
 #include "fx/nodes/MTapDelay.h"
 #include "fx/nodes/None.h"
+#include "fx/nodes/Phaser.h"
 #include "fx/nodes/PingPongDelay.h"
 #include "fx/nodes/RevDelay.h"
 #include "fx/nodes/SVF.h"
@@ -40,7 +41,7 @@ constexpr NodeMaker nodeMakers[numFxTypes] = {
     /*  9 comb             */ make<QvFxNode_Comb>,
     /* 10 chorus           */ make<QvFxNode_Chorus>,
     /* 11 flanger          */ make<QvFxNode_Flanger>,
-    /* 12 phaser           */ make<QvFxNode_None>,
+    /* 12 phaser           */ make<QvFxNode_Phaser>,
     /* 13 tremolo/pan      */ QvFxNode_TrePan::makeTrePanNode,
     /* 14 pitch shifter    */ make<QvFxNode_None>,
     /* 15 freq shifter     */ make<QvFxNode_FreqShifter>,
