@@ -42,7 +42,9 @@ void runFilter (ToneFilter& filter, const juce::dsp::ProcessContextReplacing<flo
             const float in = x[i];
             const float v = (in - s) * g;
             const float lp = s + v;
-            s = lp + v;
+            // Near a quarter of the sample rate the state rings down within a few
+            // samples; below -300 dB it is set to 0 so no denormal leaves the block.
+            s = std::abs (lp + v) < 1.0e-15f ? 0.0f : lp + v;
             x[i] = highPass ? in - lp : lp;
         }
 
