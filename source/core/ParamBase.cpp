@@ -1,12 +1,23 @@
 #include "core/ParamBase.h"
 #include "core/ParameterLayout.h"
 
+#include <cmath>
+
 void QvParamBase::fxOrderChanged (int, const FxOrder&)
 {
 }
 
 void QvParamBase::timerCallback (int)
 {
+}
+
+void QvParamBase::FiniteValueForwarder::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    if (std::isnan (newValue))
+        if (auto* parameter = owner.valueTreeState->getParameter (parameterID))
+            newValue = parameter->convertFrom0to1 (parameter->getDefaultValue());
+
+    owner.parameterChanged (parameterID, newValue);
 }
 
 void QvParamBase::buildParameterTree()
@@ -43,8 +54,8 @@ void QvParamBase::buildParameterTree()
         state.createAndAddParameter (std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
             juce::ParameterID { id, 1 }, name, parameterTable.getRange (i), defaultValue, std::move (attributes)));
 
-        state.removeParameterListener (id, this);
-        state.addParameterListener (id, this);
+        state.removeParameterListener (id, &finiteValueForwarder);
+        state.addParameterListener (id, &finiteValueForwarder);
 
         parameterIds.add (id);
         parameterChanged (id, defaultValue);

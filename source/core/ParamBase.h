@@ -37,5 +37,16 @@ public:
     const QvUiState::DefaultList uiStateDefaults = QvUiState::makeDefaults();
 
 private:
+    // Host wrappers hand a parameter whatever float the host sends, NaN
+    // included; the listener gets the parameter's default in its place.
+    struct FiniteValueForwarder : juce::AudioProcessorValueTreeState::Listener
+    {
+        explicit FiniteValueForwarder (QvParamBase& o) : owner (o) {}
+        void parameterChanged (const juce::String& parameterID, float newValue) override;
+        QvParamBase& owner;
+    };
+
+    FiniteValueForwarder finiteValueForwarder { *this };
+
     JUCE_DECLARE_NON_COPYABLE (QvParamBase)
 };

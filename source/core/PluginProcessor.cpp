@@ -1,4 +1,5 @@
 #include "core/PluginProcessor.h"
+#include "engine/MeterCapture.h"
 #include "core/ProcessorTimerId.h"
 #include "gui/panels/PluginEditor.h"
 
@@ -72,7 +73,8 @@ void QvkorvelAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
     // buffer cannot be read while it is resized here.
     bypassDryBuffer.setSize (channels, samples, false, true, false);
     bypassDryBuffer.clear();
-    outputMeterBuffer.setSize (channels, samples, false, true, false);
+    // The meter copy gathers small blocks up to a meter's 512-sample capacity.
+    outputMeterBuffer.setSize (channels, juce::jmax (samples, MeterCapture::meterCapacity), false, true, false);
     outputMeterBuffer.clear();
     sidechainCopy.setSize (1, samples, false, true, false);
     sidechainCopy.clear();

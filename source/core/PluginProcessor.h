@@ -161,6 +161,7 @@ private:
     // timer 4 is reading it; timer 4 polls for a complete copy.
     BlockHandOff outputMeterBusy;
     int outputMeterSampleCount = 0;
+    int outputMeterGathered = 0;       // samples folded into the copy since the last poll
     juce::AudioBuffer<float> outputMeterBuffer;
 
     std::unique_ptr<juce::XmlElement> pendingPresetXml;

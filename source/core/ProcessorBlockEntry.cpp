@@ -1,4 +1,5 @@
 #include "core/PluginProcessor.h"
+#include "engine/MeterCapture.h"
 
 namespace
 {
@@ -140,13 +141,17 @@ void QvkorvelAudioProcessor::processSubBlock (juce::AudioBuffer<float>& buffer, 
         juce::FloatVectorOperations::clip (data, data, -outputClipLimit, outputClipLimit, numSamples);
     }
 
-    if (outputMeterBusy.beginWrite())
+    if (bool unread = false; outputMeterBusy.beginWrite (unread))
     {
-        outputMeterSampleCount = numSamples;
+        if (! unread)
+            outputMeterGathered = 0;
 
         for (int ch = 0; ch < juce::jmin (numOut, outputMeterBuffer.getNumChannels()); ++ch)
-            outputMeterBuffer.copyFrom (ch, 0, buffer, ch, startSample, numSamples);
+            MeterCapture::add (outputMeterBuffer.getWritePointer (ch), outputMeterBuffer.getNumSamples(),
+                               outputMeterGathered, buffer.getReadPointer (ch, startSample), numSamples);
 
+        outputMeterGathered = MeterCapture::advance (outputMeterGathered, numSamples, outputMeterBuffer.getNumSamples());
+        outputMeterSampleCount = MeterCapture::meterSamples (outputMeterGathered, outputMeterBuffer.getNumSamples());
         outputMeterBusy.endWrite();
     }
 }

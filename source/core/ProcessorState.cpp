@@ -111,7 +111,13 @@ void QvkorvelAudioProcessor::writeStateToXml (juce::XmlElement& xml)
     {
         const auto& id = parameterIds[i];
         const auto* value = store->getRawParameterValue (id);
-        xml.setAttribute (id, value != nullptr ? (double) value->load() : 0.0);
+        auto plain = value != nullptr ? value->load() : 0.0f;
+
+        // A host can leave NaN in a parameter; the modules play its default instead.
+        if (! std::isfinite (plain))
+            plain = parameterTable.getDefaultValue (i);
+
+        xml.setAttribute (id, (double) plain);
     }
 }
 
@@ -208,6 +214,15 @@ void QvkorvelAudioProcessor::applyPresetXml (const juce::XmlElement* xml)
         for (int i = 0; i < numParameters; ++i)
             if (! isLockedIndex (lockFlags, i))
                 setParameterValue (i, readParameterAttribute (*xml, parameterIds[i]));
+
+        // A solo set above mutes the other bands, over a mute saved as off that
+        // came earlier in index order; setting the saved mutes once more after
+        // all solos gives back the saved combination.
+        for (int band = 0; band < numBands; ++band)
+        {
+            const auto muteIndex = QvParamLayout::bandStart (band) + QvParamLayout::bandMuteOffset;
+            setParameterValue (muteIndex, readParameterAttribute (*xml, parameterIds[muteIndex]));
+        }
     }
 
     applyingPreset = false;

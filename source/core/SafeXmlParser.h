@@ -9,7 +9,13 @@ namespace SafeXmlParser
 {
     bool hasDocumentTypeDeclaration (const juce::String& text);
 
+    // Documents nested deeper than this, or with more attributes in all, are refused.
+    constexpr int maxNestingDepth = 64;
+    constexpr int maxAttributes = 10000;
+    bool exceedsLimits (const juce::String& text, int maxDepth, int maxAttributes);
+
     // The document element, or nothing when the text is not a whole XML
-    // document (also one cut short) or holds a DOCTYPE or entity declaration.
+    // document (also one cut short), holds a DOCTYPE or entity declaration or
+    // is too deeply nested or holds too many attributes.
     std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
 }

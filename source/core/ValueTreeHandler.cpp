@@ -74,7 +74,9 @@ juce::String QvValueTreeHandler::getFxHideStates (int band) const
 
 float QvValueTreeHandler::getBandViewPos (int band) const
 {
-    return getUiStateText (QvUiState::bandViewPosKey (band)).getFloatValue();
+    // The text may come from a state or preset file: "nan" or "inf" reads as 0.
+    const auto position = getUiStateText (QvUiState::bandViewPosKey (band)).getFloatValue();
+    return std::isfinite (position) ? position : 0.0f;
 }
 
 juce::String QvValueTreeHandler::getLockStates() const

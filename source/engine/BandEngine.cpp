@@ -57,6 +57,10 @@ void QvKORVEL_BandEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
     workBlock.setSize (2, bufferLength);
     workBlock.clear();
 
+    // Every ramp snaps to its control's present value: a loaded session starts
+    // at its gains, pan, width and mute instead of gliding in from unity.
+    updateBandTargets();
+
     // A rate change keeps the present width.
     sideGainRamp.reset (spec.sampleRate, widthRampSeconds);
     midGainRamp.reset (spec.sampleRate, widthRampSeconds);

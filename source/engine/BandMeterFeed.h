@@ -7,9 +7,9 @@
 
 class QvMeter;
 
-// Carries the three band signals of a block to the six band meters. The audio
-// thread copies a block whenever the message thread is not reading the last
-// one; a message-thread poll pushes complete copies into the meters.
+// Carries the three band signals to the six band meters. The audio thread adds
+// each block to the copy whenever the message thread is not reading it; a
+// message-thread poll pushes complete copies into the meters.
 class BandMeterFeed
 {
 public:
@@ -27,6 +27,7 @@ public:
 private:
     juce::AudioBuffer<float> buffer;   // six channels for stereo blocks, three for mono
     int sampleCount = 0;
+    int gathered = 0;                  // samples folded into the copy since the last poll
     int capturedChannels = 0;
     BlockHandOff handOff;
 };

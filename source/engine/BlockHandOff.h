@@ -11,11 +11,24 @@ public:
     // Audio thread: true when the buffer may be written now. Must be followed by endWrite().
     bool beginWrite() noexcept
     {
+        bool unread = false;
+        return beginWrite (unread);
+    }
+
+    // As above; holdsUnreadCopy tells whether the reader has not yet taken the
+    // previous copy, so a writer can add to it instead of replacing it.
+    bool beginWrite (bool& holdsUnreadCopy) noexcept
+    {
         auto expected = state.load (std::memory_order_relaxed);
 
         while (expected == idle || expected == ready)
+        {
             if (state.compare_exchange_weak (expected, writing, std::memory_order_acquire))
+            {
+                holdsUnreadCopy = expected == ready;
                 return true;
+            }
+        }
 
         return false;
     }

@@ -35,6 +35,15 @@ void CrossoverFilter::beginBlock (float cutoffHz) noexcept
         updateCoefficients();
 }
 
+void CrossoverFilter::snapCutoff (float cutoffHz) noexcept
+{
+    if (! std::isfinite (cutoffHz))
+        return;
+
+    cutoffRamp.setCurrentAndTargetValue (cutoffHz);
+    computeCoefficients (cutoffHz);
+}
+
 void CrossoverFilter::endBlock() noexcept
 {
     // Keep denormals out of the feedback paths.

@@ -26,6 +26,9 @@ public:
     // beginBlock once per block, then processSample, then endBlock.
     void beginBlock (float cutoffHz) noexcept;
 
+    // Moves straight to the cutoff, with no glide.
+    void snapCutoff (float cutoffHz) noexcept;
+
     inline void processSample (int channel, float x, float& low, float& high) noexcept
     {
         auto& s = state[(size_t) channel];

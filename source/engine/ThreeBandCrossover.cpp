@@ -20,6 +20,7 @@ void ThreeBandCrossover::prepare (const juce::dsp::ProcessSpec& newSpec)
     splitLowMid.prepare (spec);
     splitMidHigh.prepare (spec);
     splitCompensation.prepare (spec);
+    splitsPlaced = false;
 }
 
 void ThreeBandCrossover::reset() noexcept
@@ -35,6 +36,14 @@ void ThreeBandCrossover::process (const juce::dsp::AudioBlock<const float>& inpu
                                   const juce::dsp::AudioBlock<float>& high,
                                   float lowMidHz, float midHighHz, int numSamples) noexcept
 {
+    if (! splitsPlaced)
+    {
+        splitLowMid.snapCutoff (lowMidHz);
+        splitMidHigh.snapCutoff (midHighHz);
+        splitCompensation.snapCutoff (midHighHz);
+        splitsPlaced = true;
+    }
+
     splitLowMid.beginBlock (lowMidHz);
     splitMidHigh.beginBlock (midHighHz);
     splitCompensation.beginBlock (midHighHz);
@@ -42,9 +51,11 @@ void ThreeBandCrossover::process (const juce::dsp::AudioBlock<const float>& inpu
     const auto numChannels = juce::jmin (juce::jmin (input.getNumChannels(), low.getNumChannels()),
                                          juce::jmin (mid.getNumChannels(), high.getNumChannels()),
                                          (size_t) 2);
-    const auto n = (size_t) juce::jmax (0, numSamples);
-    jassert (n <= input.getNumSamples() && n <= low.getNumSamples()
-             && n <= mid.getNumSamples() && n <= high.getNumSamples());
+    // Each band is written over its own view's length at most.
+    const auto n = juce::jmin ((size_t) juce::jmax (0, numSamples), input.getNumSamples());
+    const auto lowLength = juce::jmin (n, low.getNumSamples());
+    const auto midLength = juce::jmin (n, mid.getNumSamples());
+    const auto highLength = juce::jmin (n, high.getNumSamples());
 
     // Sample by sample through the three splits: no work buffers, so no limit
     // on the block length.
@@ -63,9 +74,9 @@ void ThreeBandCrossover::process (const juce::dsp::AudioBlock<const float>& inpu
             splitMidHigh.processSample (c, upperPart, midPart, highPart);
             splitCompensation.processSample (c, lowPart, lowLow, lowHigh);
 
-            lowOut[i] = lowLow + lowHigh;
-            midOut[i] = midPart;
-            highOut[i] = highPart;
+            if (i < lowLength)  lowOut[i] = lowLow + lowHigh;
+            if (i < midLength)  midOut[i] = midPart;
+            if (i < highLength) highOut[i] = highPart;
         }
     }
 

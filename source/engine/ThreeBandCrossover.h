@@ -15,8 +15,9 @@ public:
     void prepare (const juce::dsp::ProcessSpec& newSpec);
     void reset() noexcept;
 
-    // The outputs need at least as many channels as the input (1 or 2) and
-    // numSamples samples; the input may be the same memory as one output.
+    // The outputs need at least as many channels as the input (1 or 2); each
+    // is written over numSamples, or its own length when that is shorter. The
+    // input may be the same memory as one output.
     void process (const juce::dsp::AudioBlock<const float>& input,
                   const juce::dsp::AudioBlock<float>& low,
                   const juce::dsp::AudioBlock<float>& mid,
@@ -34,4 +35,7 @@ public:
 private:
     juce::dsp::ProcessSpec spec { 44100.0, 0, 2 };
     CrossoverFilter splitLowMid, splitMidHigh, splitCompensation;
+    // The first block after prepare starts at its frequencies instead of
+    // gliding there from the construction value.
+    bool splitsPlaced = false;
 };

@@ -1,6 +1,7 @@
 #include "engine/ThreeBandEQ.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -32,7 +33,7 @@ void Qv3BandEQ::setInitialCoefficients()
 {
     for (int s = 0; s < numStages; ++s)
     {
-        stageCoefficients[(size_t) s] = new Coefficients (1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f);
+        stageCoefficients[(size_t) s] = new Coefficients (1.0, 0.0, 0.0, 1.0, 0.0, 0.0);
 
         for (auto& filter : filters[(size_t) s])
             filter = Filter (stageCoefficients[(size_t) s]);
@@ -60,11 +61,11 @@ float Qv3BandEQ::gainFactorFromNormalised (float value) noexcept
 
 void Qv3BandEQ::setStageCoefficients (int stage, float freqValue, float gainValue) noexcept
 {
-    using Array = juce::dsp::IIR::ArrayCoefficients<float>;
+    using Array = juce::dsp::IIR::ArrayCoefficients<double>;
     const double fs = spec.sampleRate;
-    const float hz = frequencyFromNormalised (ranges[(size_t) stage], freqValue, fs);
-    const float gain = gainFactorFromNormalised (gainValue);
-    const float q = stageQ[(size_t) stage];
+    const double hz = frequencyFromNormalised (ranges[(size_t) stage], freqValue, fs);
+    const double gain = gainFactorFromNormalised (gainValue);
+    const double q = stageQ[(size_t) stage];
     auto& coefficients = *stageCoefficients[(size_t) stage];
 
     // Assigning an array reuses the coefficients' storage: no allocation here.
@@ -159,24 +160,26 @@ void Qv3BandEQ::updateFilters() noexcept
 
 void Qv3BandEQ::runStages (const juce::dsp::AudioBlock<float>& block) noexcept
 {
-    // Sample by sample with the states snapped every sample: poles near zero
-    // would otherwise carry a state into the denormal range within one block.
     for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
     {
         auto* samples = block.getChannelPointer (ch);
 
         for (size_t i = 0; i < block.getNumSamples(); ++i)
         {
-            float x = samples[i];
+            double x = samples[i];
 
             for (auto& stage : filters)
-            {
                 x = stage[ch].processSample (x);
-                stage[ch].snapToZero();
-            }
 
-            samples[i] = x;
+            // A decaying double can land below the float range on its way out.
+            const auto y = (float) x;
+            samples[i] = std::abs (y) < std::numeric_limits<float>::min() ? 0.0f : y;
         }
+
+        // Once per block, as the framework does: snapping every sample cuts the
+        // slow zero crossings of a low shelf's states and bends its curve.
+        for (auto& stage : filters)
+            stage[ch].snapToZero();
     }
 }
 

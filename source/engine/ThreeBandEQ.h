@@ -34,8 +34,10 @@ public:
     static constexpr double onOffRampSeconds = 0.05;
 
 private:
-    using Filter = juce::dsp::IIR::Filter<float>;
-    using Coefficients = juce::dsp::IIR::Coefficients<float>;
+    // Double precision: a 25 Hz shelf at 192 kHz has its poles within 1e-3
+    // of z = 1, where float coefficients and states bend its curve by dB.
+    using Filter = juce::dsp::IIR::Filter<double>;
+    using Coefficients = juce::dsp::IIR::Coefficients<double>;
     static constexpr size_t maxChannels = 2;
 
     struct Controls

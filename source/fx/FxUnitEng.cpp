@@ -133,11 +133,14 @@ void QvKORVEL_FxUnitEng::prepare (const juce::dsp::ProcessSpec& spec)
 
     allocateBuffers ((int) spec.maximumBlockSize);
 
+    // The mix starts where its parameter stands: gliding in from 0.5 would
+    // fade every unit in from 0.82 (the empty type) after each prepare.
     const double sampleRate = spec.sampleRate;
+    const float m = mix.load();
     dryGain.reset (sampleRate, 0.08);
-    dryGain.setCurrentAndTargetValue (0.5f);
+    dryGain.setCurrentAndTargetValue (std::pow (1.0f - m, 0.7f));
     wetGain.reset (sampleRate, 0.08);
-    wetGain.setCurrentAndTargetValue (0.5f);
+    wetGain.setCurrentAndTargetValue (std::pow (m, 0.7f));
     onGain.reset (sampleRate, 0.001);
     offGain.reset (sampleRate, 0.001);
     onGain.setTargetValue (isOn.load() ? 1.0f : 0.0f);
@@ -185,6 +188,11 @@ void QvKORVEL_FxUnitEng::swapInPendingNode()
     std::swap (activeNode, pendingNode);
     std::swap (activeType, pendingType);
     swapReady.store (false);
+
+    // The node took the tempo of its build; a tempo pushed since then went to
+    // the node it replaces.
+    if (tempoBpm.load() > 0.0f)
+        tempoChanged = true;
 
     // When the type changed again while this node was built, stay silent:
     // the node of the latest type follows and fades in.

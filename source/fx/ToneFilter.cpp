@@ -4,10 +4,15 @@
 
 namespace
 {
+constexpr float maxCutoffRatio = 0.49f;
+
 void updateCoefficient (ToneFilter& filter)
 {
-    // Bilinear prewarp: equals tan (pi * cutoff / sampleRate).
-    const float t = std::tan (juce::MathConstants<float>::twoPi * filter.cutoff * filter.invSampleRate * 0.5f)
+    // Bilinear prewarp: equals tan (pi * cutoff / sampleRate). A cutoff at or
+    // past Nyquist (16 kHz at 22.05 or 32 kHz) would put the pole on or outside
+    // the unit circle, so it stays just below.
+    const float cutoff = juce::jmin (filter.cutoff, maxCutoffRatio * filter.sampleRate);
+    const float t = std::tan (juce::MathConstants<float>::twoPi * cutoff * filter.invSampleRate * 0.5f)
                     * (2.0f * filter.sampleRate) * filter.invSampleRate * 0.5f;
     filter.g = t / (1.0f + t);
 }
@@ -37,7 +42,9 @@ void runFilter (ToneFilter& filter, const juce::dsp::ProcessContextReplacing<flo
             const float in = x[i];
             const float v = (in - s) * g;
             const float lp = s + v;
-            s = lp + v;
+            // Near a quarter of the sample rate the state rings down within a few
+            // samples; below -300 dB it is set to 0 so no denormal leaves the block.
+            s = std::abs (lp + v) < 1.0e-15f ? 0.0f : lp + v;
             x[i] = highPass ? in - lp : lp;
         }
 

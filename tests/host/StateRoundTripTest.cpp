@@ -198,3 +198,35 @@ TEST (HostedStateRoundTrip, BadStateDataChangesNothingInEitherFormat)
         }
     }
 }
+
+TEST (HostedStateRoundTrip, EveryParameterAtAnOddValueSurvivesBothFormats)
+{
+    auto vst2 = loadPrepared (Format::vst2);
+    auto vst3 = loadPrepared (Format::vst3);
+    ASSERT_NE (vst2, nullptr);
+    ASSERT_NE (vst3, nullptr);
+
+    // Values that no short decimal holds exactly; mutes and solos set others, so they stay.
+    juce::Random random (11);
+    auto params = vst2->getParameters();
+
+    for (int i = 0; i < 613; ++i)
+        if (i != 1 && i != 2 && i != 164 && i != 165 && i != 327 && i != 328)
+            params[i]->setValueNotifyingHost (random.nextFloat());
+
+    runOneBlock (*vst2);
+    const auto vst2Chunk = pluginChunkOf (Format::vst2, *vst2);
+    ASSERT_FALSE (vst2Chunk.isEmpty());
+
+    const auto asVst3 = asVst3HostState (hostState (*vst2));
+    vst3->setStateInformation (asVst3.getData(), (int) asVst3.getSize());
+    runOneBlock (*vst3);
+    EXPECT_EQ (pluginChunkOf (Format::vst3, *vst3), vst2Chunk);
+
+    auto vst2Again = loadPrepared (Format::vst2);
+    ASSERT_NE (vst2Again, nullptr);
+    const auto bank = asVersion1Bank (vst2BankOf (vst3ComponentState (hostState (*vst3))));
+    vst2Again->setStateInformation (bank.getData(), (int) bank.getSize());
+    runOneBlock (*vst2Again);
+    EXPECT_EQ (pluginChunkOf (Format::vst2, *vst2Again), vst2Chunk);
+}

@@ -123,6 +123,36 @@ TEST (BandEngine, PanCases)
     EXPECT_NEAR (mono.steadyOutput (0.5f, 0.0f, 1).first, 0.25f, 1.0e-6f);
 }
 
+TEST (BandEngine, FirstBlockAfterPrepareStartsAtTheControlValues)
+{
+    // Set before prepare, as a loaded session does: nothing glides in from the
+    // construction values, a muted band makes no sound at all.
+    struct Case { const char* control; float value; float left, right; };
+    const Case cases[] { { "in", 0.0f, 0.158489f, 0.0f }, { "out", 1.0f, 6.309573f, 0.0f },
+                         { "pan", 0.75f, 0.5f, 0.0f }, { "wid", 1.0f, 1.0f, -1.0f / 3.0f }, { "mute", 1.0f, 0.0f, 0.0f } };
+
+    for (const auto& c : cases)
+    {
+        BandFixture f (48000.0, 2);
+        if (juce::String (c.control) == "mute")
+            f.band.setMute (true);
+        else
+            f.set (c.control, c.value);
+
+        f.band.prepare ({ 48000.0, 512, 2 });
+        juce::AudioBuffer<float> buffer (2, 64);
+        for (int i = 0; i < 64; ++i)
+        {
+            buffer.setSample (0, i, 1.0f);
+            buffer.setSample (1, i, 0.0f);
+        }
+        f.process (buffer);
+
+        EXPECT_NEAR (buffer.getSample (0, 0), c.left, 1.0e-5f) << c.control;
+        EXPECT_NEAR (buffer.getSample (1, 0), c.right, 1.0e-5f) << c.control;
+    }
+}
+
 TEST (BandEngine, DefaultBandAndIgnoredControlsAreTransparent)
 {
     BandFixture f (48000.0, 2);

@@ -3,6 +3,7 @@
 
 #include "engine/CrossoverFilter.h"
 #include "engine/ThreeBandCrossover.h"
+#include "common/AudioTestHelpers.h"
 #include "common/DspTestHelpers.h"
 
 namespace
@@ -149,6 +150,56 @@ TEST (Crossover, SplitAboveNyquistIsClampedAndStable)
     crossover.process (all.getSubsetChannelBlock (0, 2), all.getSubsetChannelBlock (2, 2),
                        all.getSubsetChannelBlock (4, 2), all.getSubsetChannelBlock (6, 2), 255.0f, 14000.0f, 64);
     EXPECT_LT (crossover.getMidHighSplit().getAppliedCutoffHz(), rate / 2.0);
+}
+
+TEST (Crossover, WritesNoFurtherThanItsShortestView)
+{
+    ThreeBandCrossover crossover;
+    crossover.prepare ({ 48000.0, 64, 2 });
+
+    // Output views of 32 samples inside buffers of 64 filled with a marker.
+    juce::AudioBuffer<float> input (2, 64), outputs (6, 64);
+    testhelpers::fillNoise (input, 0.5f);
+    juce::dsp::AudioBlock<float> in (input), out (outputs);
+
+    struct Case { size_t lowLength, midLength, highLength; };
+    for (auto c : { Case { 32, 64, 64 }, Case { 64, 32, 64 }, Case { 64, 64, 32 } })
+    {
+        outputs.clear();
+        for (int ch = 0; ch < 6; ++ch)
+            juce::FloatVectorOperations::fill (outputs.getWritePointer (ch), 7.0f, 64);
+
+        crossover.process (in, out.getSubsetChannelBlock (0, 2).getSubBlock (0, c.lowLength),
+                           out.getSubsetChannelBlock (2, 2).getSubBlock (0, c.midLength),
+                           out.getSubsetChannelBlock (4, 2).getSubBlock (0, c.highLength), 254.95f, 4427.19f, 64);
+
+        // Each band is written over its own view's length, and not beyond.
+        const size_t lengths[] { c.lowLength, c.midLength, c.highLength };
+        for (int ch = 0; ch < 6; ++ch)
+            for (int i = 0; i < 64; ++i)
+                ASSERT_EQ (outputs.getSample (ch, i) == 7.0f, (size_t) i >= lengths[ch / 2]) << "channel " << ch << ", sample " << i;
+    }
+}
+
+TEST (Crossover, FirstBlockAfterPrepareSplitsAtTheGivenFrequencies)
+{
+    // No glide in from the construction value: at 4096-sample blocks that
+    // would sweep the splits for seconds after every load or render start.
+    for (double rate : { 44100.0, 96000.0 })
+    {
+        ThreeBandCrossover crossover;
+        crossover.prepare ({ rate, 64, 2 });
+        juce::AudioBuffer<float> buffer (8, 64);
+        buffer.clear();
+        juce::dsp::AudioBlock<float> all (buffer);
+        crossover.process (all.getSubsetChannelBlock (0, 2), all.getSubsetChannelBlock (2, 2),
+                           all.getSubsetChannelBlock (4, 2), all.getSubsetChannelBlock (6, 2), 254.95f, 4427.19f, 64);
+
+        EXPECT_FLOAT_EQ (crossover.getLowMidSplit().getAppliedCutoffHz(), 254.95f) << rate;
+        EXPECT_FLOAT_EQ (crossover.getMidHighSplit().getAppliedCutoffHz(), 4427.19f) << rate;
+        EXPECT_FALSE (crossover.getLowMidSplit().isGliding()) << rate;
+        EXPECT_FALSE (crossover.getMidHighSplit().isGliding()) << rate;
+    }
 }
 
 TEST (Crossover, CutoffGlidesOneStepPerBlockAndKeepsHertzAcrossRateChange)

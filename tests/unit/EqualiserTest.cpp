@@ -90,6 +90,35 @@ TEST (Equaliser, RangesAndGainLaw)
     EXPECT_NEAR (dsptest::magnitudeDb (f.impulseResponse (8192), 1100.0, 48000.0), 16.0, 0.01);
 }
 
+TEST (Equaliser, LowShelfKeepsItsCurveAtHighSampleRates)
+{
+    // At 25 Hz and 192 kHz the shelf's poles sit within 1e-3 of z = 1, where
+    // single-precision coefficients and states move the curve by several dB.
+    struct Case { double rate; float gain; };
+    const Case cases[] { { 48000.0, 0.0f }, { 48000.0, 1.0f }, { 96000.0, 0.0f }, { 96000.0, 1.0f },
+                         { 192000.0, 0.0f }, { 192000.0, 1.0f } };
+
+    for (const auto& c : cases)
+    {
+        EqFixture f (true, 0.5f);
+        f.store.setEqParam (EqParamStore::lowFreqPos, 0.0f); // 25 Hz
+        f.store.setEqParam (EqParamStore::lowGainPos, c.gain);
+        const int length = 1 << 17;
+        f.eq.prepare ({ c.rate, (juce::uint32) length, 1 });
+        const auto ir = f.impulseResponse (length);
+
+        // The cookbook shelf evaluated in double precision.
+        const auto k = juce::dsp::IIR::ArrayCoefficients<double>::makeLowShelf (c.rate, 25.0, 0.71, Qv3BandEQ::gainFactorFromNormalised (c.gain));
+
+        for (double hz : { 5.0, 12.5, 25.0, 50.0, 200.0 })
+        {
+            const auto z = std::polar (1.0, -juce::MathConstants<double>::twoPi * hz / c.rate);
+            const double expected = 20.0 * std::log10 (std::abs ((k[0] + k[1] * z + k[2] * z * z) / (k[3] + k[4] * z + k[5] * z * z)));
+            EXPECT_NEAR (dsptest::magnitudeDb (ir, hz, c.rate), expected, 0.01) << hz << " Hz at " << c.rate << ", gain " << c.gain;
+        }
+    }
+}
+
 TEST (Equaliser, OffIsBitIdenticalBeforeAndAfterBeingOn)
 {
     const double rate = 44100.0;

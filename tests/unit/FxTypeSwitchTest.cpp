@@ -251,6 +251,24 @@ TEST (FxTypeSwitch, TypeValueIsTruncatedAndTempoReachesNodes)
     EXPECT_EQ (node->tempo(), 140.0f);
 }
 
+TEST (FxTypeSwitch, TempoChangedBetweenBuildAndSwapReachesTheNewNode)
+{
+    ProbeUnit unit (nullptr, 1.0f);
+    UnitRig rig (unit);
+    unit.setTempo (90.0f);
+    unit.setFxUnitParam (unitId ("fxtype"), 7.0f);
+    rig.run();
+    unit.timerCallback (QvKORVEL_FxUnitEng::NodeFactoryTimer); // built at 90
+    auto* node = unit.lastBuilt.load();
+    ASSERT_EQ (node->tempo(), 90.0f);
+
+    unit.setTempo (140.0f); // the host's tempo moves while the new node waits
+    rig.run();
+    unit.timerCallback (QvKORVEL_FxUnitEng::SwapReadyTimer);
+    rig.run();
+    EXPECT_EQ (node->tempo(), 140.0f);
+}
+
 TEST (NodeFactory, OutOfRangeTypesBuildTheEmptyNode)
 {
     for (int type : { -1, 0, 23, 1000 })

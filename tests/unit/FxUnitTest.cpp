@@ -60,6 +60,39 @@ TEST (FxUnit, MixLawFollowsDryAndWetPowerCurves)
     }
 }
 
+TEST (FxUnit, MixStartsAtItsValueAfterPrepare)
+{
+    // No glide in from 0.5 after a prepare: five empty units in series would
+    // otherwise fade a band in from -8.6 dB at every load or render start.
+    struct Case
+    {
+        float mix, dry, wet;
+    };
+
+    const Case cases[] = { { 0.0f, 1.0f, 0.0f }, { 0.5f, 0.615572f, 0.615572f }, { 1.0f, 0.0f, 1.0f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.mix);
+
+        ProbeUnit emptyUnit;
+        emptyUnit.setFxUnitParam (unitId ("slider"), c.mix);
+        UnitRig emptyRig (emptyUnit);
+        emptyRig.run();
+        EXPECT_NEAR (emptyRig.out (0, 0), (c.dry + c.wet) * 0.82f, 1.0e-5f);
+
+        // A doubling node, prepared again at another rate.
+        ProbeUnit unit (nullptr, 2.0f);
+        UnitRig rig (unit);
+        rig.switchType (7);
+        unit.setFxUnitParam (unitId ("slider"), c.mix);
+        rig.runFor (0.1);
+        unit.prepare ({ 96000.0, (juce::uint32) rig.blockSize, 2 });
+        rig.run();
+        EXPECT_NEAR (rig.out (0, 0), c.dry + 2.0f * c.wet, 1.0e-5f);
+    }
+}
+
 TEST (FxUnit, MixMovesOverEightyMilliseconds)
 {
     ProbeUnit unit (nullptr, 0.0f);
@@ -80,7 +113,7 @@ TEST (FxUnit, DefaultEmptyUnitGainIsSlightlyAboveUnity)
 {
     ProbeUnit unit;
     UnitRig rig (unit);
-    rig.runFor (0.1); // the gains start at 0.5 and glide to 0.5^0.7 after prepare
+    rig.runFor (0.1);
     EXPECT_NEAR (rig.out(), 1.0096f, 1.0e-4f);
 }
 

@@ -3,6 +3,7 @@
 
 #include "common/EngineFixture.h"
 #include "engine/BandEngine.h"
+#include "engine/MeterCapture.h"
 #include "engine/ModDisplayFeed.h"
 
 using testhelpers::EngineFixture;
@@ -128,13 +129,13 @@ TEST (MainEngine, BandMeterCopiesReachTheSixMetersOnTheMessageThread)
     f.settle (100, 0.25f);
     f.engine.publishToMessageThread();
     f.run (100, 0.25f);
-    f.run (80, 0.25f);   // the newer copy replaces the unread one
+    f.run (80, 0.25f);   // the newer block joins the unread copy
     f.engine.publishToMessageThread();
 
     for (auto& meter : f.meters)
     {
         EXPECT_EQ (meter.pushes, 2);
-        EXPECT_EQ (meter.last.size(), 80u);
+        EXPECT_EQ (meter.last.size(), 180u);
     }
 
     // Each band's meters get that band's own signal; on a settled constant
@@ -337,7 +338,7 @@ TEST (MainEngine, TransportPositionIsPublishedWhilePlayingAndMinusOneWhileStoppe
 #include <thread>
 
 // The audio thread keeps writing while the message thread reads: every copy a
-// meter receives must be one whole block, never parts of two.
+// meter receives is made of whole blocks, never of a block half written.
 TEST (BandMeterFeed, ReaderNeverSeesAHalfWrittenBlock)
 {
     BandMeterFeed feed;
@@ -387,13 +388,17 @@ TEST (BandMeterFeed, ReaderNeverSeesAHalfWrittenBlock)
         if (meters[0].pushes == pushesBefore)
             continue;
 
-        // A copy holds the block's marker in every sample and the block's own length.
+        // The writer fills the six channels one after the other, so a copy taken
+        // mid-write would differ between meters: every meter must get the same
+        // whole blocks, each sample holding a block's marker.
+        const auto& first = meters[0].last;
+        consistent = consistent && ! first.empty() && first.size() <= (size_t) MeterCapture::meterCapacity;
+
         for (auto& meter : meters)
-        {
-            const auto marker = meter.last.front();
-            consistent = consistent && (int) meter.last.size() == 1 + (int) marker % 128
-                         && std::all_of (meter.last.begin(), meter.last.end(), [&] (float x) { return x == marker; });
-        }
+            consistent = consistent && meter.last == first;
+
+        consistent = consistent && std::all_of (first.begin(), first.end(),
+                                                [] (float x) { return x >= 1.0f && x == std::floor (x); });
 
         ++checkedPushes;
     }

@@ -3,6 +3,7 @@
 
 #include "core/PluginProcessor.h"
 #include "gui/toolkit/QvMeter.h"
+#include "engine/MeterCapture.h"
 #include "common/MessageLoop.h"
 
 namespace
@@ -79,4 +80,64 @@ TEST (Meter, ProcessorHandsOutputBlocksToTheOutputMeters)
     EXPECT_FLOAT_EQ (processor.levelMeters[0].getLevel(), juce::FloatVectorOperations::findMaximum (buffer.getReadPointer (0), 256));
     EXPECT_FLOAT_EQ (processor.levelMeters[1].getLevel(), juce::FloatVectorOperations::findMaximum (buffer.getReadPointer (1), 256));
     EXPECT_GT (processor.levelMeters[0].getLevel(), processor.levelMeters[1].getLevel());
+}
+
+// Blocks far shorter than the meter poll: a peak in any block before the poll
+// still reaches the meters, for the output pair and for the band pairs.
+TEST (Meter, PeaksOfEveryBlockBetweenPollsReachTheMeters)
+{
+    QvkorvelAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (48000.0, 32);
+    processor.prepareToPlay (48000.0, 32);
+
+    juce::MidiBuffer midi;
+    std::vector<float> outputPeaks;
+
+    for (int block = 0; block < 200; ++block)
+    {
+        juce::AudioBuffer<float> buffer (3, 32);
+        buffer.clear();
+
+        if (block == 3)
+            buffer.setSample (0, 7, 0.8f);
+
+        processor.processBlock (buffer, midi);
+        outputPeaks.push_back (juce::FloatVectorOperations::findMaximum (buffer.getReadPointer (0), 32));
+    }
+
+    testhelpers::runMessageLoopFor (60);
+
+    for (auto& meter : processor.levelMeters)
+        meter.useTimeSlice();
+
+    const auto loudest = *std::max_element (outputPeaks.begin(), outputPeaks.end());
+    ASSERT_GT (loudest, 0.1f);
+    EXPECT_FLOAT_EQ (processor.levelMeters[0].getLevel(), loudest);
+
+    // The impulse lands in the bands too: at least one band meter of the left side moved.
+    EXPECT_GT (juce::jmax (processor.levelMeters[2].getLevel(), processor.levelMeters[4].getLevel(),
+                           processor.levelMeters[6].getLevel()), 0.05f);
+}
+
+TEST (MeterCaptureFolding, KeepsPeaksAndStaysBounded)
+{
+    std::vector<float> dest (600, 0.0f);
+    int gathered = 0;
+    const float block[100] = {};
+
+    for (int b = 0; b < 50; ++b)
+    {
+        std::vector<float> source (block, block + 100);
+
+        if (b == 30)
+            source[42] = 0.7f;
+
+        MeterCapture::add (dest.data(), (int) dest.size(), gathered, source.data(), 100);
+        gathered = MeterCapture::advance (gathered, 100, (int) dest.size());
+    }
+
+    EXPECT_EQ (MeterCapture::meterSamples (gathered, (int) dest.size()), 512);
+    EXPECT_FLOAT_EQ (*std::max_element (dest.begin(), dest.begin() + 512), 0.7f);
+    EXPECT_LT (gathered, 1024);
+    EXPECT_EQ (MeterCapture::advance (std::numeric_limits<int>::max() - 10, 5, 600) < 1024, true);
 }

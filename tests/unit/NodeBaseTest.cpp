@@ -100,6 +100,44 @@ TEST (ToneFilter, MonoBlockMovesOnlyTheFirstStateAndTinyStatesAreFlushed)
             ASSERT_NEAR (low.getSample (c, i) + high.getSample (c, i), input.getSample (c, i), 1.0e-5f);
 }
 
+TEST (ToneFilter, CutoffAtOrAboveNyquistStaysStable)
+{
+    // The low-pass range tops out at 16 kHz, above Nyquist at 22.05 kHz and on it at 32 kHz.
+    struct Case { double rate; float cutoff; };
+    const Case cases[] { { 22050.0, 16000.0f }, { 22050.0, 11025.0f }, { 32000.0, 16000.0f }, { 44100.0, 30000.0f } };
+
+    for (const auto& c : cases)
+    {
+        for (bool highPass : { false, true })
+        {
+            ToneFilter filter;
+            prepareOnePole (filter, { c.rate, 256, 1 });
+            setToneCutoff (filter, c.cutoff);
+            EXPECT_GT (filter.g, 0.0f) << c.cutoff << " Hz at " << c.rate;
+            EXPECT_LT (filter.g, 1.0f) << c.cutoff << " Hz at " << c.rate;
+
+            // An impulse, then silence: the state dies away and is flushed.
+            juce::AudioBuffer<float> buffer (1, 256);
+            bool finite = true;
+
+            for (int block = 0; block < 200; ++block)
+            {
+                buffer.clear();
+                if (block == 0)
+                    buffer.setSample (0, 0, 1.0f);
+
+                juce::dsp::AudioBlock<float> view (buffer);
+                const juce::dsp::ProcessContextReplacing<float> context (view);
+                highPass ? processHighPass (filter, context, 256) : processLowPass (filter, context, 256);
+                finite = finite && testhelpers::allFinite (buffer);
+            }
+
+            EXPECT_TRUE (finite) << c.cutoff << " Hz at " << c.rate;
+            EXPECT_EQ (filter.state[0], 0.0f) << c.cutoff << " Hz at " << c.rate;
+        }
+    }
+}
+
 TEST (NodeRates, SyncNoteRatesFollowTheDivisionList)
 {
     struct Case

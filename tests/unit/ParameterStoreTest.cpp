@@ -282,6 +282,17 @@ TEST (UiState, BandViewPositionRoundTripsAsShortNumberText)
 
     ui.setProperty ("bandViewPos2", "not a number", nullptr);
     EXPECT_EQ (p.getBandViewPos (1), 0.0f);
+
+    // Text from a state or preset whose number is not finite reads as a missing one.
+    const std::pair<const char*, float> texts[] = { { "nan", 0.0f }, { "inf", 0.0f }, { "-inf", 0.0f },
+                                                    { "1e39", 0.0f }, { "12.5", 12.5f }, { "0.f", 0.0f } };
+
+    for (const auto& [text, expected] : texts)
+    {
+        ui.setProperty ("bandViewPos2", text, nullptr);
+        EXPECT_EQ (p.getBandViewPos (1), expected) << text;
+        EXPECT_EQ (ui["bandViewPos2"].toString(), text);   // stored as given
+    }
 }
 
 //==============================================================================

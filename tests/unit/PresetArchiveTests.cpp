@@ -152,3 +152,24 @@ TEST (SafeXmlParser, RefusesDeclarationsAndNonXml)
     for (const auto& c : cases)
         EXPECT_EQ (SafeXmlParser::parse (c.text) != nullptr, c.parses) << c.text;
 }
+
+TEST (SafeXmlParser, DeeplyNestedOrOverlyLongDocumentsAreRefused)
+{
+    auto nested = [] (int depth, const juce::String& inner)
+    {
+        return juce::String::repeatedString ("<c a=\"/>\">", depth) + inner + juce::String::repeatedString ("</c>", depth);
+    };
+
+    const struct { juce::String text; bool parses; } cases[] = {
+        { "<QVKORVEL a=\"1\">" + nested (62, "<leaf/>") + "</QVKORVEL>", true },
+        { "<QVKORVEL a=\"1\">" + nested (63, "") + "</QVKORVEL>", true },
+        { "<QVKORVEL a=\"1\">" + nested (64, "") + "</QVKORVEL>", false },
+        { "<QVKORVEL a=\"1\"><!-- <c><c><c> -->" + nested (62, "<![CDATA[<c><c>]]>") + "</QVKORVEL>", true },
+        { "<QVKORVEL a=\"1\">" + nested (200000, "") + "</QVKORVEL>", false },
+        { "<QVKORVEL" + juce::String::repeatedString (" a=\"=\"", 10000) + "/>", true },
+        { "<QVKORVEL" + juce::String::repeatedString (" a=\"=\"", 10001) + "/>", false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (SafeXmlParser::parse (c.text) != nullptr, c.parses) << c.text.substring (0, 80);
+}

@@ -5,6 +5,9 @@
 #include "common/AllocationGuard.h"
 #include "common/AudioTestHelpers.h"
 
+#include <limits>
+#include <thread>
+
 // The whole processor, at several rates and block sizes, never allocates while
 // processing once it is prepared.
 TEST (RealtimeSafety, ProcessBlockNeverAllocates)
@@ -47,4 +50,43 @@ TEST (RealtimeSafety, GuardSeesAnAllocation)
 
     EXPECT_EQ (afterHeapBlock, 1u);
     EXPECT_GE (guard.count(), 2u);
+}
+
+// Host automation arrives on the audio thread, through the listener, between
+// blocks: neither the routing nor the block may allocate there, also for NaN.
+TEST (RealtimeSafety, HostAutomationOnTheAudioThreadNeverAllocates)
+{
+    QvkorvelAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (48000.0, 512);
+    processor.prepareToPlay (48000.0, 512);
+
+    const auto params = processor.getParameters();
+    std::size_t allocations = 0;
+    bool finite = true;
+
+    std::thread audioThread ([&]
+    {
+        juce::MidiBuffer midi;
+        juce::AudioBuffer<float> buffer (3, 512);
+        processor.processBlock (buffer, midi);   // first-block work out of the way
+
+        allocation::Guard guard;
+
+        for (int block = 0; block < 8; ++block)
+        {
+            for (int i = 0; i < params.size(); i += 7)
+                params[i]->setValueNotifyingHost (block % 4 == 3 ? std::numeric_limits<float>::quiet_NaN()
+                                                                 : (float) ((i + block) % 5) * 0.25f);
+
+            testhelpers::fillNoise (buffer, 0.5f, block + 1);
+            processor.processBlock (buffer, midi);
+            finite = finite && testhelpers::allFinite (buffer);
+        }
+
+        allocations = guard.count();
+    });
+
+    audioThread.join();
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_TRUE (finite);
 }

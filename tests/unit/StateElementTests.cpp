@@ -336,3 +336,86 @@ TEST (StateElement, AppliedFxOrdersReachTheBandEnginesWhenTheyArePermutations)
         EXPECT_EQ (uiText (processor, "fxOrder1"), "0_1_2_3_4");
     }
 }
+
+TEST (StateElement, OddTextsSurviveTheRoundTrip)
+{
+    const juce::String texts[] = {
+        "quote \" apostrophe ' amp & lt < gt >",
+        "line\nbreak\r\nand\ttab",
+        juce::String::fromUTF8 ("K\xc3\xb6rvel \xe2\x98\x85 \xf0\x9f\x8e\xb9"),
+        "  leading and trailing  ",
+        juce::String::charToString (0x01) + "control" + juce::String::charToString (0x1f),
+        "]]> <!-- --> <?x?>",
+    };
+
+    for (const auto& text : texts)
+    {
+        QvkorvelAudioProcessor source;
+        source.setPresetName (text);
+        auto xml = source.createStateXml();
+        xml->setAttribute ("fxHideStates1", text);
+        source.applyPresetXml (xml.get());
+        const auto chunk = chunkOf (source);
+
+        QvkorvelAudioProcessor restored;
+        restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        EXPECT_EQ (restored.getPresetName(), text);
+        EXPECT_EQ (uiText (restored, "fxHideStates1"), text);
+        EXPECT_EQ (chunkOf (restored), chunk) << text;
+
+        QvkorvelAudioProcessor pasted;
+        EXPECT_TRUE (pasted.loadPresetFromXmlText (source.stateToXmlText())) << text;
+        EXPECT_EQ (chunkOf (pasted), chunk) << text;
+    }
+}
+
+// Solo turns into mutes of the other bands while the state is applied; the
+// result must still be the saved combination, whatever the instance held before.
+TEST (StateElement, MuteAndSoloCombinationsRoundTrip)
+{
+    const int muteSoloIndexes[] = { 1, 2, 164, 165, 327, 328 };
+    juce::Random random (5);
+
+    auto shuffleMuteSolo = [&] (QvkorvelAudioProcessor& p)
+    {
+        for (int step = 0; step < 6; ++step)
+            p.setParameterValue (muteSoloIndexes[random.nextInt (6)], random.nextBool() ? 1.0f : 0.0f);
+    };
+
+    for (int round = 0; round < 40; ++round)
+    {
+        QvkorvelAudioProcessor source;
+        shuffleMuteSolo (source);
+        const auto chunk = chunkOf (source);
+
+        QvkorvelAudioProcessor restored;
+        shuffleMuteSolo (restored);
+        restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        EXPECT_EQ (chunkOf (restored), chunk) << "round " << round;
+    }
+}
+
+// The parser pools every attribute name, so an element padded with a huge
+// number of them would hold the host's thread for ages; it is refused unread.
+TEST (StateElement, TextPaddedWithVeryManyAttributesIsRefused)
+{
+    const struct { int extra; bool applied; } cases[] = { { 600, true }, { 100000, false } };
+
+    for (const auto& c : cases)
+    {
+        QvkorvelAudioProcessor processor;
+        auto xml = processor.createStateXml();
+        xml->setAttribute ("presetName", "Padded");
+
+        juce::MemoryOutputStream text;
+        text << xml->toString (juce::XmlElement::TextFormat().singleLine()).upToLastOccurrenceOf ("/>", false, false);
+
+        for (int i = 0; i < c.extra; ++i)
+            text << " junk" << i << "=\"1\"";
+
+        text << "/>";
+
+        EXPECT_EQ (processor.loadPresetFromXmlText (text.toString()), c.applied) << c.extra;
+        EXPECT_EQ (processor.getPresetName(), c.applied ? "Padded" : "Preset") << c.extra;
+    }
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+#include "fx/ToneFilter.h"
+
+#include <cmath>
+
+// Small per-sample pieces shared by the delay nodes and the comb.
+namespace delayparts
+{
+// Samples written into a feedback line are flushed below this (-300 dB), so a
+// decaying line reaches exact silence instead of the denormal range.
+constexpr float silenceFloor = 1.0e-15f;
+
+inline float flushTiny (float x)
+{
+    return (x < silenceFloor && x > -silenceFloor) ? 0.0f : x;
+}
+
+// One sample of the tone filters' one-pole, channel c's state.
+inline float highPassStep (ToneFilter& filter, int c, float x)
+{
+    const float v = (x - filter.state[c]) * filter.g;
+    const float lp = filter.state[c] + v;
+    filter.state[c] = lp + v;
+    return x - lp;
+}
+
+inline float lowPassStep (ToneFilter& filter, int c, float x)
+{
+    const float v = (x - filter.state[c]) * filter.g;
+    const float lp = filter.state[c] + v;
+    filter.state[c] = lp + v;
+    return lp;
+}
+
+// Denormal guard for filters stepped sample by sample, run after each block.
+inline void flushStates (ToneFilter& filter)
+{
+    for (auto& s : filter.state)
+        if (s >= -1.0e-8f && s <= 1.0e-8f)
+            s = 0.0f;
+}
+
+// Sets a tone filter from a normalised cutoff mapped exponentially into [low, high].
+inline void setToneNormalised (ToneFilter& filter, float value, float low, float high)
+{
+    setToneCutoff (filter, toneCutoffFromKnob (juce::jlimit (0.00001f, 0.999999f, value), low, high));
+}
+
+// Takes one step of a tone ramp and retunes its filter, but only while the
+// ramp moves or when forced (first block after prepare).
+inline void stepToneRamp (ToneFilter& filter, juce::LinearSmoothedValue<float>& ramp, float low, float high, bool force)
+{
+    if (ramp.isSmoothing() || force)
+        setToneNormalised (filter, ramp.getNextValue(), low, high);
+}
+
+// Splits a delay time in seconds into whole samples (1 .. maxWhole) and a
+// fraction, only when the time differs from the one split last.
+inline void splitDelay (float seconds, float sampleRate, int maxWhole, int& whole, float& fraction, float& lastSeconds)
+{
+    if (seconds == lastSeconds)
+        return;
+
+    const float x = seconds * sampleRate;
+    const float floored = std::floor (x);
+    whole = juce::jlimit (1, juce::jmax (1, maxWhole), (int) floored);
+    fraction = juce::jmin (x - floored, 1.0f);
+    lastSeconds = seconds;
+}
+
+// Largest value of one modulation lane over the block.
+inline float laneMaximum (const juce::dsp::AudioBlock<float>& modBlock, int lane, int numSamples)
+{
+    const float* x = modBlock.getChannelPointer ((size_t) lane);
+    float maximum = x[0];
+    for (int i = 1; i < numSamples; ++i)
+        maximum = juce::jmax (maximum, x[i]);
+    return maximum;
+}
+
+// Lane of the modulation block turned into a one-sided time offset: each value
+// m becomes scale x m^2, negative for the whole block when the block maximum
+// is below 0.
+inline void signedSquareInPlace (float* lane, int numSamples, float scale)
+{
+    float maximum = lane[0];
+    for (int i = 1; i < numSamples; ++i)
+        maximum = juce::jmax (maximum, lane[i]);
+
+    const float s = maximum < 0.0f ? -scale : scale;
+    for (int i = 0; i < numSamples; ++i)
+        lane[i] = lane[i] * lane[i] * s;
+}
+} // namespace delayparts

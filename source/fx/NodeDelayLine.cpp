@@ -1,0 +1,19 @@
+#include "fx/NodeDelayLine.h"
+
+void NodeDelayLine::prepare (double rate, float seconds)
+{
+    sampleRate = juce::jmax ((float) rate, 1000.0f);
+    length = juce::jmax (1, (int) (sampleRate * seconds));
+
+    // One slot more than the circular length: the very first write lands in
+    // the last slot, then writes cycle through 0 .. length - 1.
+    buffer.setSize (2, length + 1);
+    writePos[0] = writePos[1] = length;
+    clear();
+}
+
+void NodeDelayLine::clear()
+{
+    buffer.clear();
+    frac[0] = frac[1] = 0.0f;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <JuceHeader.h>
+
+#include <cmath>
+
+// Two-channel circular delay line with linear interpolation and a delay split
+// cached per channel, used by the multi-tap delay and the comb. Sized by
+// prepare, which allocates; read and write never do.
+class NodeDelayLine
+{
+public:
+    // Circular length trunc(max(fs, 1000) x seconds) samples per channel; clears.
+    void prepare (double sampleRate, float seconds);
+
+    // Zeroes the samples and the cached fractions; the cached whole delays and
+    // times stay, so reading the last time again skips its fraction.
+    void clear();
+
+    // Sample t seconds behind the slot written next, interpolated towards the
+    // next older one.
+    float read (int channel, float seconds)
+    {
+        if (seconds != lastDelay[channel])
+        {
+            const float x = seconds * sampleRate;
+            const float whole = std::floor (x);
+            // Kept inside the line so both interpolation points exist.
+            intDelay[channel] = juce::jlimit (0, juce::jmax (0, length - 1), (int) whole);
+            frac[channel] = x - whole;
+            lastDelay[channel] = seconds;
+        }
+
+        const float* s = buffer.getReadPointer (channel);
+        int p = writePos[channel] - intDelay[channel];
+        if (p < 0)
+            p += length;
+        int q = p - 1;
+        if (q < 0)
+            q += length;
+        return s[p] + frac[channel] * (s[q] - s[p]);
+    }
+
+    void write (int channel, float value)
+    {
+        buffer.setSample (channel, writePos[channel], value);
+        if (++writePos[channel] >= length)
+            writePos[channel] = 0;
+    }
+
+    float sampleRate = 44100.0f;
+    int length = 1000;
+
+private:
+    juce::AudioBuffer<float> buffer { 2, 1001 };
+    int writePos[2] = { 1000, 1000 }; // slot written next
+    int intDelay[2] = { 0, 0 };
+    float frac[2] = { 0.0f, 0.0f };
+    float lastDelay[2] = { 0.0f, 0.0f };
+};

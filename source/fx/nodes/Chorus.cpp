@@ -1,0 +1,195 @@
+#include "fx/nodes/Chorus.h"
+
+#include "core/ExpSkew.h"
+
+#include <cmath>
+
+namespace
+{
+float chorusShape (float x)
+{
+    const float t = 1.0f - 2.0f * std::abs (x - 0.5f);
+    return t * t;
+}
+} // namespace
+
+void QvFxNode_Chorus::FeedbackHighPass::prepare (double rate)
+{
+    sampleRate = juce::jmax ((float) rate, 1000.0f);
+    invSampleRate = 1.0f / sampleRate;
+    const float g = std::tan (juce::MathConstants<float>::pi * 23.0f * invSampleRate);
+    G = g / (1.0f + g);
+}
+
+float QvFxNode_Chorus::FeedbackHighPass::process (float x, int channel) noexcept
+{
+    float& s = state[channel];
+    const float v = (x - s) * G;
+    const float low = v + s;
+    s = low + v;
+    return x - low;
+}
+
+QvFxNode_Chorus::QvFxNode_Chorus()
+    : shapeTable (chorusShape, 0.0f, 1.0f, 128)
+{
+}
+
+void QvFxNode_Chorus::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    processSpec = spec;
+    const double fs = spec.sampleRate;
+    prepareRingBuffer (8192);
+    prepareToneFilters (processSpec);
+    prepareLfo (processSpec);
+    feedbackHighPass.prepare (fs);
+
+    modScale = (float) fs * 0.015f;
+    modOffset = (float) fs * 0.007f;
+
+    snapRamp (rateRamp, fs, 0.0005);
+    snapRamp (depthRamp, fs, 0.09);
+    snapRamp (hpRamp, fs, 0.0005);
+    snapRamp (lpRamp, fs, 0.0005);
+    snapRamp (widthRamp, fs, 0.001);
+
+    lpToneLow = 300.0f;
+    lpToneHigh = juce::jmax (juce::jmin ((float) fs * 0.5f, 17000.0f), 300.0f);
+    hpToneLow = 50.0f;
+    hpToneHigh = 1000.0f;
+    controlCountdown = 0;
+}
+
+void QvFxNode_Chorus::reset()
+{
+    clearRingBuffer();
+
+    if (hpToneFilter != nullptr)
+    {
+        clearToneStates (*hpToneFilter);
+        clearToneStates (*lpToneFilter);
+    }
+}
+
+float QvFxNode_Chorus::depthFromKnob (float v)
+{
+    return expSkew20 (v) * 0.6f + 0.15f;
+}
+
+void QvFxNode_Chorus::updateParams (const FxModBlock& modBlock, const FxNodeParams& params, const bool* modulatedFlags,
+                                    int numSamples)
+{
+    widthRamp.setTargetValue (params.button2 > 0.0f ? 0.9f : 0.1f);
+    rateRamp.setTargetValue (modulatedKnob (params.knob1, modLaneKnob1, modBlock, modulatedFlags, numSamples, 0.0001f, 0.9999f));
+    depthRamp.setTargetValue (depthFromKnob (modulatedKnob (params.knob2, modLaneKnob2, modBlock, modulatedFlags, numSamples, 0.0001f, 0.9999f)));
+    hpRamp.setTargetValue (modulatedKnob (params.knob3, modLaneKnob3, modBlock, modulatedFlags, numSamples, 0.0f, 1.0f));
+    lpRamp.setTargetValue (modulatedKnob (params.knob4, modLaneKnob4, modBlock, modulatedFlags, numSamples, 0.0f, 1.0f));
+
+    stepToneRamp (hpRamp, *hpToneFilter, hpToneLow, hpToneHigh, firstUpdate);
+    stepToneRamp (lpRamp, *lpToneFilter, lpToneLow, lpToneHigh, firstUpdate);
+    firstUpdate = false;
+}
+
+void QvFxNode_Chorus::processWithModulation (const juce::dsp::ProcessContextReplacing<float>& context,
+                                             const FxModBlock& modBlock, const FxNodeParams* params,
+                                             const bool* modulatedFlags, int numSamples)
+{
+    if (FxNodeLfo == nullptr || numSamples <= 0)
+        return;
+
+    const bool firstBlock = firstUpdate;
+    updateParams (modBlock, *params, modulatedFlags, numSamples);
+
+    auto block = context.getOutputBlock().getSubBlock (0, (size_t) numSamples);
+    block.multiplyBy (0.25f);
+    renderWet (context, numSamples, firstBlock);
+    block.multiplyBy (4.05f);
+}
+
+void QvFxNode_Chorus::renderWet (const juce::dsp::ProcessContextReplacing<float>& context, int numSamples,
+                                 bool firstBlock)
+{
+    FxNodeLfo->secondChannelOffset = widthRamp.getNextValue() * 0.5f;
+
+    if (rateRamp.isSmoothing() || firstBlock)
+    {
+        const float v = rateRamp.getNextValue();
+        FxNodeLfo->rate.setCurrentAndTargetValue (std::exp (std::log (0.1f) + (std::log (2.05f) - std::log (0.1f)) * v));
+    }
+
+    generatePhase (*FxNodeLfo, lfoWork, numSamples);
+    float* sweep[2] = { lfoWork.getChannelPointer (0), lfoWork.getChannelPointer (1) };
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        const float depth = depthRamp.getNextValue();
+        sweep[0][n] = shapeTable (sweep[0][n]) * depth;
+        sweep[1][n] = shapeTable (sweep[1][n]) * depth;
+    }
+
+    processHighPass (*hpToneFilter, context, numSamples);
+    processLowPass (*lpToneFilter, context, numSamples);
+
+    auto& block = context.getOutputBlock();
+    const bool stereo = block.getNumChannels() == 2;
+    const int channels = stereo ? 2 : 1;
+    float* samples[2] = { block.getChannelPointer (0), stereo ? block.getChannelPointer (1) : nullptr };
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        if (--controlCountdown < 1)
+        {
+            controlCountdown = 32;
+
+            for (int c = 0; c < channels; ++c)
+            {
+                const float delay = sweep[c][n] * modScale + modOffset;
+                const float whole = std::floor (delay);
+                wholeDelay[c] = juce::jmax ((int) whole, 1);
+                delayFraction[c] = juce::jmin (delay - whole, 1.0f);
+            }
+        }
+
+        float delayed[2] = {};
+        for (int c = 0; c < channels; ++c)
+            delayed[c] = readInterpolatedDelay (ringWrite[c], ringBegin[c], wholeDelay[c], delayFraction[c], ringLastIndex);
+
+        float feedback[2];
+        if (stereo)
+        {
+            feedback[0] = feedbackHighPass.process (-0.12f * delayed[1], 0);
+            feedback[1] = feedbackHighPass.process (-0.12f * delayed[0], 1);
+        }
+        else
+        {
+            feedback[0] = feedbackHighPass.process (0.12f * delayed[0], 0);
+        }
+
+        for (int c = 0; c < channels; ++c)
+        {
+            *ringWrite[c] = samples[c][n] + feedback[c];
+            if (++ringWrite[c] >= ringLast[c])
+                ringWrite[c] = ringBegin[c];
+            samples[c][n] = delayed[c];
+        }
+    }
+
+    for (auto& s : feedbackHighPass.state)
+        if (s >= -1.0e-8f && s <= 1.0e-8f)
+            s = 0.0f;
+}
+
+void QvFxNode_Chorus::applyParamsNow (FxNodeParams params)
+{
+    rateRamp.setCurrentAndTargetValue (params.knob1);
+    depthRamp.setCurrentAndTargetValue (depthFromKnob (params.knob2));
+    hpRamp.setCurrentAndTargetValue (params.knob3);
+    lpRamp.setCurrentAndTargetValue (params.knob4);
+    widthRamp.setTargetValue (params.button2 > 0.0f ? 0.9f : 0.1f);
+
+    if (hpToneFilter != nullptr)
+    {
+        tuneToneFilter (*hpToneFilter, params.knob3, hpToneLow, hpToneHigh);
+        tuneToneFilter (*lpToneFilter, params.knob4, lpToneLow, lpToneHigh);
+    }
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "fx/FxUnitProcBase.h"
+#include "fx/NodeDelayLine.h"
+
+// Resonant comb: a 10-25 ms feedback delay whose loop holds the saturator, a
+// fixed band-limiting filter pair and an allpass with its own 10-25 ms delay.
+// XFB feeds each channel's loop from the other and detunes the right channel.
+// Output 0.3 x input plus 1.3 x the allpass output.
+class QvFxNode_Comb : public QvFxUnitProcBase
+{
+public:
+    QvFxNode_Comb();
+
+    void prepare (const juce::dsp::ProcessSpec& spec) override;
+    void reset() override;
+    void processWithModulation (const juce::dsp::ProcessContextReplacing<float>& context, const FxModBlock& modBlock,
+                                const FxNodeParams* params, const bool* modulatedFlags, int numSamples) override;
+    void applyParamsNow (FxNodeParams params) override;
+
+private:
+    void updateParams (const FxModBlock& modBlock, const FxNodeParams& p, const bool* flags, int numSamples);
+    void runCombLoop (juce::dsp::AudioBlock<float>& block, int numChannels, int numSamples);
+
+    float combInput[2] = { 0.0f, 0.0f };    // written into line A at the next sample
+    float allpassInput[2] = { 0.0f, 0.0f }; // written into line B at the next sample
+    float combTimeA = 0.0f;
+    float combTimeB = 0.0f;
+    bool crossFeedOn = false;
+    juce::LinearSmoothedValue<float> feedbackAmount { 0.5f }; // per block
+    juce::LinearSmoothedValue<float> toneAmount { 0.5f };     // allpass coefficient, per block
+    NodeDelayLine lineA;
+    NodeDelayLine lineB;
+};

@@ -1,0 +1,128 @@
+#include "fx/nodes/Comp.h"
+
+#include "core/ExpSkew.h"
+#include "engine/RampGain.h"
+
+QvFxNode_Comp::QvFxNode_Comp() = default;
+
+float QvFxNode_Comp::thresholdLevel (float value)
+{
+    return juce::Decibels::decibelsToGain (std::pow (value, 0.7f) * 66.0f - 60.0f);
+}
+
+float QvFxNode_Comp::attackMs (float value) { return expSkew20 (value) * 99.5f + 0.5f; }
+
+float QvFxNode_Comp::releaseMs (float value) { return expSkew20 (value) * 992.0f + 8.0f; }
+
+float QvFxNode_Comp::timeCoefficient (float seconds) const
+{
+    // 1.0023935 makes the fast exp land on the time constant the caption shows.
+    return juce::dsp::FastMathApproximations::exp (-1.0023935f / (seconds * (float) processSpec.sampleRate));
+}
+
+void QvFxNode_Comp::computeAttack()
+{
+    attackCoef = timeCoefficient (attackMs (attackRamp.getCurrentValue()) * 0.001f);
+}
+
+void QvFxNode_Comp::computeRelease()
+{
+    const float seconds = releaseMs (releaseRamp.getCurrentValue()) * 0.001f;
+    releaseCoef = timeCoefficient (seconds);
+    peakReleaseCoef = timeCoefficient (seconds * 0.25f);
+}
+
+void QvFxNode_Comp::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    processSpec = spec;
+    prepareFollower (spec, 0.1f, 0.35f);
+
+    const double fs = spec.sampleRate;
+    noderamp::prepare (thresholdRamp, fs, 0.001);
+    noderamp::prepare (makeupRamp, fs, 0.001);
+    noderamp::prepare (attackRamp, fs, 0.002);
+    noderamp::prepare (releaseRamp, fs, 0.002);
+
+    thresholdGain = thresholdLevel (thresholdRamp.getCurrentValue());
+    thresholdTerm = std::pow (thresholdGain, 1.0f - invRatio);
+    computeAttack();
+    computeRelease();
+    reset();
+}
+
+void QvFxNode_Comp::reset()
+{
+    peakEnvelope = 0.0f;
+}
+
+void QvFxNode_Comp::updateParams (const FxModBlock& modBlock, const FxNodeParams& params, const bool* modulatedFlags,
+                                  int numSamples)
+{
+    thresholdRamp.setTargetValue (modulatedKnob (params.knob1, modLaneKnob1, modBlock, modulatedFlags, numSamples, 0.0f, 1.0f));
+    if (thresholdRamp.isSmoothing())
+        thresholdGain = thresholdLevel (thresholdRamp.getNextValue());
+
+    // The button is captioned "4/1/8/1" but has always given 16:1.
+    ratio = params.button1 > 0.0f ? 16.0f : 4.0f;
+    invRatio = 1.0f / ratio;
+    slope = invRatio - 1.0f;
+    thresholdTerm = std::pow (thresholdGain, 1.0f - invRatio);
+
+    attackRamp.setTargetValue (modulatedKnob (params.knob2, modLaneKnob2, modBlock, modulatedFlags, numSamples, 0.00001f, 0.999999f));
+    if (attackRamp.isSmoothing())
+    {
+        attackRamp.getNextValue();
+        computeAttack();
+    }
+
+    releaseRamp.setTargetValue (modulatedKnob (params.knob3, modLaneKnob3, modBlock, modulatedFlags, numSamples, 0.0001f, 0.99999f));
+    if (releaseRamp.isSmoothing())
+    {
+        releaseRamp.getNextValue();
+        computeRelease();
+    }
+
+    const float makeup = modulatedKnob (params.knob4, modLaneKnob4, modBlock, modulatedFlags, numSamples, 0.0f, 1.0f);
+    makeupRamp.setTargetValue (juce::Decibels::decibelsToGain (makeup * 12.0f));
+}
+
+void QvFxNode_Comp::processWithModulation (const juce::dsp::ProcessContextReplacing<float>& context,
+                                           const FxModBlock& modBlock, const FxNodeParams* params,
+                                           const bool* modulatedFlags, int numSamples)
+{
+    // Decaying filter and envelope states must not turn denormal inside a block.
+    const juce::ScopedNoDenormals noDenormals;
+    updateParams (modBlock, *params, modulatedFlags, numSamples);
+
+    auto block = context.getOutputBlock().getSubBlock (0, (size_t) numSamples);
+    const auto channels = juce::jmin ((int) block.getNumChannels(), 2);
+
+    // Linked detector: the larger signed sample of the pair, then its magnitude.
+    auto* linked = followerWork.getChannelPointer (1);
+    auto* level = followerWork.getChannelPointer (0);
+    if (channels == 2)
+        juce::FloatVectorOperations::max (linked, block.getChannelPointer (0), block.getChannelPointer (1), numSamples);
+    else
+        juce::FloatVectorOperations::copy (linked, block.getChannelPointer (0), numSamples);
+    juce::FloatVectorOperations::abs (level, linked, numSamples);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        float x = level[i];
+        if (x < peakEnvelope)
+            x += (peakEnvelope - x) * peakReleaseCoef;
+        peakEnvelope = x;
+
+        const float target = peakEnvelope <= thresholdGain ? 1.0f : std::pow (peakEnvelope, slope) * thresholdTerm;
+        const float c = target < gainState ? attackCoef : releaseCoef;
+        gainState = target + (gainState - target) * c;
+
+        for (int ch = 0; ch < (int) block.getNumChannels(); ++ch)
+            block.getChannelPointer ((size_t) ch)[i] *= gainState;
+    }
+
+    if (std::abs (peakEnvelope) <= 1.0e-8f)
+        peakEnvelope = 0.0f;
+
+    applyRampGain (makeupRamp, block);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "fx/FxUnitProcBase.h"
+#include "fx/nodes/NodeRamps.h"
+
+// Feed-forward peak compressor with a hard knee: an instant-attack peak
+// follower on the linked level, 4:1 or 16:1, attack/release gain smoothing
+// and 0..+12 dB make-up.
+class QvFxNode_Comp : public QvFxUnitProcBase
+{
+public:
+    QvFxNode_Comp();
+
+    void prepare (const juce::dsp::ProcessSpec& spec) override;
+    void reset() override;
+    void processWithModulation (const juce::dsp::ProcessContextReplacing<float>& context, const FxModBlock& modBlock,
+                                const FxNodeParams* params, const bool* modulatedFlags, int numSamples) override;
+
+    // Threshold level for a normalised value: -60..+6 dB on a 0.7 power law.
+    static float thresholdLevel (float value);
+    // Attack and release times in milliseconds.
+    static float attackMs (float value);
+    static float releaseMs (float value);
+
+private:
+    void updateParams (const FxModBlock& modBlock, const FxNodeParams& params, const bool* modulatedFlags, int numSamples);
+    void computeAttack();
+    void computeRelease();
+    float timeCoefficient (float seconds) const;
+
+    NodeRamp thresholdRamp { 1.0f };
+    NodeRamp makeupRamp { 0.0f };
+    NodeRamp attackRamp { 0.5f };
+    NodeRamp releaseRamp { 0.5f };
+
+    float thresholdGain = 1.9953f;
+    float ratio = 4.0f;
+    float invRatio = 0.25f;
+    float slope = -0.75f;
+    float thresholdTerm = 1.0f;
+    float attackCoef = 0.0f, releaseCoef = 0.0f, peakReleaseCoef = 0.0f;
+    float peakEnvelope = 0.0f;
+    float gainState = 1.0f;
+};

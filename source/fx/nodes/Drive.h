@@ -1,0 +1,35 @@
+#pragma once
+
+#include "fx/FxUnitProcBase.h"
+#include "fx/nodes/NodeRamps.h"
+
+// Sine-law overdrive: drive, a sine bend normalised so moderate drive keeps the
+// level of small signals, HP/LP tone filters and an output level.
+class QvFxNode_Drive : public QvFxUnitProcBase
+{
+public:
+    QvFxNode_Drive();
+
+    void prepare (const juce::dsp::ProcessSpec& spec) override;
+    void reset() override {}
+    void processWithModulation (const juce::dsp::ProcessContextReplacing<float>& context, const FxModBlock& modBlock,
+                                const FxNodeParams* params, const bool* modulatedFlags, int numSamples) override;
+
+    // Drive factor for a knob value: 0..29 dB plain, 1..30 on a power law
+    // once a modulation slot is active.
+    static float driveFactor (float knob, bool modulated);
+
+private:
+    void updateParams (const FxModBlock& modBlock, const FxNodeParams& params, const bool* modulatedFlags, int numSamples);
+
+    NodeRamp driveRamp { 0.0f };
+    NodeRamp lpRamp { 1.0f };
+    NodeRamp hpRamp { 0.0f };
+    NodeRamp levelRamp { 1.0f };
+
+    using Shape = float (*) (float);
+    juce::dsp::WaveShaper<float, Shape> shaper { [] (float x) { return juce::dsp::FastMathApproximations::sin (x); } };
+
+    static constexpr float driveScale = 0.31415927f; // pi / 10
+    static constexpr float pi = 3.1415927f;
+};

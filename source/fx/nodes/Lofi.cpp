@@ -1,0 +1,155 @@
+#include "fx/nodes/Lofi.h"
+
+namespace
+{
+float signOf (float x) { return (float) ((x > 0.0f) - (x < 0.0f)); }
+} // namespace
+
+QvFxNode_Lofi::QvFxNode_Lofi() = default;
+
+void QvFxNode_Lofi::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    processSpec = spec;
+    prepareFollower (spec, 0.1f, 0.35f);
+    prepareToneFilters (processSpec);
+
+    const double fs = spec.sampleRate;
+    noderamp::prepare (bitsRamp, fs, 0.0003);
+    noderamp::prepare (holdRamp, fs, 0.0003);
+    noderamp::prepare (lpTone, fs, 0.0005);
+    noderamp::prepare (hpTone, fs, 0.0005);
+
+    lpToneLow = 100.0f;
+    lpToneHigh = noderamp::toneTop (fs, 20000.0f, 100.0f);
+    hpToneLow = 20.0f;
+    hpToneHigh = noderamp::toneTop (fs, 5000.0f, 20.0f);
+    maxHoldRate = (float) fs;
+    minHoldRate = juce::jmin ((float) fs * 0.003f, maxHoldRate);
+    firstUpdate = true;
+}
+
+void QvFxNode_Lofi::reset()
+{
+    for (int c = 0; c < 2; ++c)
+        errorAccumulator[c] = lastQuantised[c] = heldSample[c] = 0.0f;
+}
+
+float QvFxNode_Lofi::holdLengthFor (float knob, bool modulated) const
+{
+    // Modulated the rate is exponential in the knob, plain it is quadratic.
+    const float rate = modulated ? std::exp (std::log (minHoldRate) + (std::log (maxHoldRate) - std::log (minHoldRate)) * knob)
+                                 : minHoldRate + knob * knob * (maxHoldRate - minHoldRate);
+    return (float) (processSpec.sampleRate / (double) rate);
+}
+
+void QvFxNode_Lofi::updateParams (const FxModBlock& modBlock, const FxNodeParams& params, const bool* modulatedFlags,
+                                  int numSamples)
+{
+    const float bits = modulatedKnob (params.knob1, modLaneKnob1, modBlock, modulatedFlags, numSamples, 0.0f, 1.0f);
+    bitsRamp.setTargetValue (std::pow (bits, 2.0f) * 14.0f + 2.0f);
+
+    const bool holdModulated = modulatedFlags[modLaneKnob2];
+    const float hold = modulatedKnob (params.knob2, modLaneKnob2, modBlock, modulatedFlags, numSamples, 0.0f, 1.0f);
+    holdRamp.setTargetValue (holdLengthFor (hold, holdModulated));
+    holdActive = holdModulated || params.knob2 < 1.0f;
+
+    hpTone.setTargetValue (modulatedKnob (params.knob3, modLaneKnob3, modBlock, modulatedFlags, numSamples, 0.0f, 1.0f));
+    lpTone.setTargetValue (modulatedKnob (params.knob4, modLaneKnob4, modBlock, modulatedFlags, numSamples, 0.0f, 1.0f));
+
+    noderamp::stepTone (hpTone, *hpToneFilter, hpToneLow, hpToneHigh, firstUpdate);
+    noderamp::stepTone (lpTone, *lpToneFilter, lpToneLow, lpToneHigh, firstUpdate);
+    firstUpdate = false;
+}
+
+void QvFxNode_Lofi::applyParamsNow (FxNodeParams params)
+{
+    bitsRamp.setTargetValue (std::pow (params.knob1, 2.0f) * 14.0f + 2.0f);
+    holdRamp.setTargetValue (holdLengthFor (params.knob2, true));
+    holdActive = params.knob2 < 1.0f;
+    lpTone.setCurrentAndTargetValue (params.knob4);
+    hpTone.setCurrentAndTargetValue (params.knob3);
+    noderamp::stepTone (hpTone, *hpToneFilter, hpToneLow, hpToneHigh, true);
+    noderamp::stepTone (lpTone, *lpToneFilter, lpToneLow, lpToneHigh, true);
+}
+
+float QvFxNode_Lofi::sampleHold (int channel, float y, int hold)
+{
+    if (! holdActive)
+        return y;
+
+    if (--holdCounter <= 0)
+    {
+        heldSample[channel] = y;
+        holdCounter = hold;
+    }
+
+    return heldSample[channel];
+}
+
+void QvFxNode_Lofi::quantiseShaped (juce::dsp::AudioBlock<float>& block, int numSamples, float steps, int hold)
+{
+    auto* dither = followerWork.getChannelPointer (0);
+    for (int i = 0; i < numSamples; ++i)
+        dither[i] = (2.0f * lofiRandom.nextFloat() - 1.0f) * ditherAmount;
+
+    for (int c = 0; c < juce::jmin ((int) block.getNumChannels(), 2); ++c)
+    {
+        auto* x = block.getChannelPointer ((size_t) c);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            // First-order error feedback pushes the quantisation noise up.
+            const float o = x[i] - lastQuantised[c] + errorAccumulator[c];
+            errorAccumulator[c] = o;
+            const float q = std::round (std::abs (o) * steps + dither[i]);
+            const float y = q / steps * signOf (o);
+            lastQuantised[c] = y;
+            x[i] = sampleHold (c, y, hold);
+        }
+
+        for (auto* s : { &errorAccumulator[c], &lastQuantised[c] })
+            if (std::abs (*s) <= 1.0e-8f)
+                *s = 0.0f;
+    }
+}
+
+void QvFxNode_Lofi::quantisePlain (juce::dsp::AudioBlock<float>& block, int numSamples, float steps, int hold)
+{
+    for (int c = 0; c < juce::jmin ((int) block.getNumChannels(), 2); ++c)
+    {
+        auto* x = block.getChannelPointer ((size_t) c);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float in = std::abs (x[i]) < 0.01f ? 0.0f : x[i];
+            const float y = std::round (std::abs (in) * steps) / steps * signOf (in);
+            x[i] = sampleHold (c, y, hold);
+        }
+    }
+}
+
+void QvFxNode_Lofi::processWithModulation (const juce::dsp::ProcessContextReplacing<float>& context,
+                                           const FxModBlock& modBlock, const FxNodeParams* params,
+                                           const bool* modulatedFlags, int numSamples)
+{
+    // Decaying filter and envelope states must not turn denormal inside a block.
+    const juce::ScopedNoDenormals noDenormals;
+    updateParams (modBlock, *params, modulatedFlags, numSamples);
+
+    auto block = context.getOutputBlock().getSubBlock (0, (size_t) numSamples);
+    const juce::dsp::ProcessContextReplacing<float> blockContext (block);
+    block.multiplyBy (0.9f);
+
+    const float bits = bitsRamp.getNextValue();
+    const float steps = juce::jmax (std::pow (2.0f, bits - 1.0f), 2.0f);
+    const int hold = (int) holdRamp.getNextValue();
+
+    if (params->button1 > 0.0f)
+        quantiseShaped (block, numSamples, steps, hold);
+    else
+        quantisePlain (block, numSamples, steps, hold);
+
+    processHighPass (*hpToneFilter, blockContext, numSamples);
+    processLowPass (*lpToneFilter, blockContext, numSamples);
+    block.multiplyBy (1.11f);
+}

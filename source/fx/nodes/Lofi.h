@@ -1,0 +1,39 @@
+#pragma once
+
+#include "fx/FxUnitProcBase.h"
+#include "fx/nodes/NodeRamps.h"
+
+// Bit crusher and sample-rate reducer, then HP/LP tone filters. Button 1
+// picks the dithered, noise-shaped quantiser over the plain gated one.
+class QvFxNode_Lofi : public QvFxUnitProcBase
+{
+public:
+    QvFxNode_Lofi();
+
+    void prepare (const juce::dsp::ProcessSpec& spec) override;
+    void reset() override;
+    void processWithModulation (const juce::dsp::ProcessContextReplacing<float>& context, const FxModBlock& modBlock,
+                                const FxNodeParams* params, const bool* modulatedFlags, int numSamples) override;
+    void applyParamsNow (FxNodeParams params) override;
+
+private:
+    void updateParams (const FxModBlock& modBlock, const FxNodeParams& params, const bool* modulatedFlags, int numSamples);
+    float holdLengthFor (float knob, bool modulated) const;
+    void quantiseShaped (juce::dsp::AudioBlock<float>& block, int numSamples, float steps, int hold);
+    void quantisePlain (juce::dsp::AudioBlock<float>& block, int numSamples, float steps, int hold);
+    float sampleHold (int channel, float y, int hold);
+
+    NodeRamp bitsRamp { 1.0f };
+    NodeRamp holdRamp { 1.0f };
+    NodeRamp lpTone { 1.0f };
+    NodeRamp hpTone { 0.0f };
+    bool holdActive = false;
+    int holdCounter = 0;
+    float ditherAmount = 0.001f;
+    float errorAccumulator[2] = { 0.0f, 0.0f };
+    float lastQuantised[2] = { 0.0f, 0.0f };
+    float heldSample[2] = { 0.0f, 0.0f };
+    juce::Random lofiRandom;
+    float minHoldRate = 0.0f;
+    float maxHoldRate = 0.0f;
+};

@@ -1,0 +1,226 @@
+#include "fx/nodes/MTapDelay.h"
+
+#include "fx/DelayNodeParts.h"
+#include "fx/DelaySync.h"
+#include "fx/NodeRates.h"
+#include "fx/SoftClip.h"
+
+#include <cmath>
+
+using namespace delayparts;
+
+QvFxNode_MTapDelay::QvFxNode_MTapDelay() = default;
+
+void QvFxNode_MTapDelay::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    processSpec = spec;
+    const float fs = (float) spec.sampleRate;
+
+    prepareFollower (spec, 0.35f, 0.35f);
+    prepareToneFilters (processSpec);
+
+    duckGain.reset ((int) std::floor (fs * 0.001f));
+    spreadAmount.reset ((int) std::floor (fs * 0.05f));
+    for (auto* ramp : { &feedbackAmount, &hpTone, &lpTone })
+        ramp->reset ((int) std::floor (fs * 0.0005f));
+
+    lpToneLow = 300.0f;
+    lpToneHigh = juce::jmax (300.0f, juce::jmin (18000.0f, fs * 0.5f));
+    hpToneLow = 160.0f;
+    hpToneHigh = 1500.0f;
+
+    for (auto& line : tapLines)
+        line.prepare (spec.sampleRate, 1.0f);
+
+    // A new spec brings new filters, follower and lines: start them from the knobs.
+    lineInput[0] = lineInput[1] = 0.0f;
+    firstUpdate = true;
+}
+
+void QvFxNode_MTapDelay::reset()
+{
+    clearRingBuffer();
+    for (auto& line : tapLines)
+        line.clear();
+
+    hpTone.setCurrentAndTargetValue (hpTone.getTargetValue());
+    lpTone.setCurrentAndTargetValue (lpTone.getTargetValue());
+    snapToneFilters();
+    duckGain.setCurrentAndTargetValue (1.0f);
+}
+
+void QvFxNode_MTapDelay::applyParamsNow (FxNodeParams params)
+{
+    const bool highPass = params.button4 > 0.0f;
+    hpTone.setCurrentAndTargetValue (highPass ? params.knob4 : 0.0f);
+    lpTone.setCurrentAndTargetValue (highPass ? 1.0f : params.knob4);
+    snapToneFilters();
+}
+
+void QvFxNode_MTapDelay::snapToneFilters()
+{
+    if (hpToneFilter == nullptr || lpToneFilter == nullptr)
+        return;
+
+    setToneNormalised (*hpToneFilter, hpTone.getCurrentValue(), hpToneLow, hpToneHigh);
+    setToneNormalised (*lpToneFilter, lpTone.getCurrentValue(), lpToneLow, lpToneHigh);
+    hpToneFilter->state[0] = hpToneFilter->state[1] = 0.0f;
+    lpToneFilter->state[0] = lpToneFilter->state[1] = 0.0f;
+}
+
+void QvFxNode_MTapDelay::processWithModulation (const juce::dsp::ProcessContextReplacing<float>& context,
+                                                const FxModBlock& modBlock, const FxNodeParams* params,
+                                                const bool* modulatedFlags, int numSamples)
+{
+    auto block = context.getOutputBlock();
+    const int n = juce::jmin (numSamples, (int) block.getNumSamples(), (int) followerWork.getNumSamples());
+    if (n <= 0)
+        return;
+
+    auto active = block.getSubBlock (0, (size_t) n);
+    const int numChannels = juce::jmin ((int) active.getNumChannels(), 2);
+
+    updateParams (modBlock, *params, modulatedFlags, n);
+    active.multiplyBy (0.25f);
+
+    const float duck = duckGain.getNextValue();
+    if (! duckGain.isSmoothing() && duckGain.getTargetValue() != 1.0f)
+        duckGain.setTargetValue (1.0f);
+
+    runTapLoop (active, modBlock, modulatedFlags, numChannels, n, duck);
+    active.multiplyBy (4.1f);
+}
+
+void QvFxNode_MTapDelay::updateParams (const FxModBlock& modBlock, const FxNodeParams& p, const bool* flags,
+                                       int numSamples)
+{
+    const bool sync = p.button1 > 0.5f;
+    widthOn = p.button2 > 0.5f;
+    const float widthFactor = widthOn ? 0.9f : 1.0f;
+    const float time = sync ? juce::jlimit (0.03f, 1.0f, syncDelaySeconds (p.knob1, tempoBpm))
+                            : logInterpolate (p.knob1, 0.03f, 1.0f);
+
+    if (time != leftTime || time * widthFactor != rightTime)
+    {
+        leftTime = time;
+        rightTime = time * widthFactor;
+        if (duckGain.getTargetValue() != 0.7f)
+            duckGain.setTargetValue (0.7f);
+    }
+
+    if (firstUpdate)
+    {
+        slewFollower->state[0] = leftTime;
+        slewFollower->state[1] = rightTime;
+    }
+
+    const float spread = 1.0f - modulatedKnob (p.knob2, modLaneKnob2, modBlock, flags, numSamples, 0.0001f, 0.999999f);
+    spreadAmount.setTargetValue (std::pow (spread, 1.378f) * 0.65f + 0.25f);
+
+    feedbackAmount.setTargetValue (flags[modLaneKnob3]
+                                       ? modulatedKnob (p.knob3, modLaneKnob3, modBlock, flags, numSamples, 0.0001f, 0.999999f)
+                                       : juce::jlimit (0.0001f, 0.999999f, p.knob3));
+
+    const float cutoff = modulatedKnob (p.knob4, modLaneKnob4, modBlock, flags, numSamples, 0.0001f, 0.9999f);
+    if (p.button4 > 0.5f)
+    {
+        lpTone.setTargetValue (1.0f);
+        hpTone.setTargetValue (cutoff);
+    }
+    else
+    {
+        hpTone.setTargetValue (0.0f);
+        lpTone.setTargetValue (cutoff);
+    }
+
+    stepToneRamp (*hpToneFilter, hpTone, hpToneLow, hpToneHigh, firstUpdate);
+    stepToneRamp (*lpToneFilter, lpTone, lpToneLow, lpToneHigh, firstUpdate);
+    firstUpdate = false;
+}
+
+void QvFxNode_MTapDelay::fillTimeSignals (const FxModBlock& modBlock, const bool* flags, int numSamples)
+{
+    float* work0 = followerWork.getChannelPointer (0);
+    float* work1 = followerWork.getChannelPointer (1);
+
+    if (flags[modLaneKnob1])
+    {
+        float* lane = modBlock.getChannelPointer (modLaneKnob1);
+        signedSquareInPlace (lane, numSamples, 1.0f);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            work0[i] = juce::jlimit (0.03f, 0.999999f, lane[i] + leftTime);
+            work1[i] = juce::jlimit (0.03f, 0.999999f, lane[i] + rightTime);
+        }
+    }
+    else
+    {
+        juce::FloatVectorOperations::fill (work0, leftTime, numSamples);
+        juce::FloatVectorOperations::fill (work1, rightTime, numSamples);
+    }
+
+    processSlewSmoother (*slewFollower, followerWork, numSamples);
+}
+
+void QvFxNode_MTapDelay::runTapLoop (juce::dsp::AudioBlock<float>& block, const FxModBlock& modBlock,
+                                     const bool* flags, int numChannels, int numSamples, float duck)
+{
+    const float gain = std::pow (feedbackAmount.getNextValue(), 0.9f) * 0.97f + 0.08f;
+    fillTimeSignals (modBlock, flags, numSamples);
+
+    auto& hp = *hpToneFilter;
+    auto& lp = *lpToneFilter;
+    auto tone = [&] (int c, float x) { return flushTiny (lowPassStep (lp, c, highPassStep (hp, c, x))); };
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float h = spreadAmount.getNextValue();
+        const float h2 = h * h;
+        const float h3 = h2 * h;
+        float fb[2] = { 0.0f, 0.0f };
+        float out[2] = { 0.0f, 0.0f };
+
+        for (int j = 0; j < numChannels; ++j)
+        {
+            const float d = followerWork.getSample (j, i);
+            const float tap1 = flushTiny (tapLines[0].read (j, d * h3));
+            tapLines[0].write (j, lineInput[j]);
+            const float tap2 = flushTiny (tapLines[1].read (j, d * h2));
+            tapLines[1].write (j, tap1);
+            const float tap3 = flushTiny (tapLines[2].read (j, d * h));
+            tapLines[2].write (j, tap2);
+            const float tap4 = flushTiny (tapLines[3].read (j, d));
+            tapLines[3].write (j, tap3);
+
+            fb[j] = tap4 * gain * duck;
+            out[j] = 0.91f * (0.85f * tap1 + 0.9f * tap2 + 0.95f * tap3);
+        }
+
+        if (! widthOn)
+        {
+            for (int j = 0; j < numChannels; ++j)
+                lineInput[j] = tone (j, softClipRational ((block.getSample (j, i) + fb[j]) * duck));
+        }
+        else if (numChannels == 2)
+        {
+            lineInput[0] = tone (0, softClipRational ((block.getSample (0, i) + 0.78f * fb[1] - 0.33f * fb[0]) * duck));
+            lineInput[1] = tone (1, softClipRational ((block.getSample (1, i) + 0.78f * fb[0] - 0.33f * fb[1]) * duck));
+        }
+        else
+        {
+            // Saturated like every other path: unsaturated, a feedback gain up
+            // to 1.05 would grow without bound.
+            lineInput[0] = tone (0, softClipRational ((block.getSample (0, i) + fb[0]) * duck));
+        }
+
+        for (int j = 0; j < numChannels; ++j)
+            block.setSample (j, i, out[j]);
+    }
+
+    for (auto& x : lineInput)
+        if (x >= -1.0e-8f && x <= 1.0e-8f)
+            x = 0.0f;
+
+    flushStates (hp);
+    flushStates (lp);
+}

@@ -1,0 +1,308 @@
+#include "fx/nodes/RevDelay.h"
+
+#include "fx/DelayNodeParts.h"
+#include "fx/DelaySync.h"
+#include "fx/NodeRates.h"
+#include "fx/SoftClip.h"
+
+#include <cmath>
+
+using namespace delayparts;
+
+QvFxNode_RevDelay::QvFxNode_RevDelay()
+{
+    // Two half-sine lobes over 0..2046: zeros at a segment's start, middle and end.
+    for (int i = 0; i < windowSize; ++i)
+        windowTable[i] = std::abs (std::sin (juce::MathConstants<float>::pi * (float) i / 1023.0f));
+    windowTable[windowSize] = 0.0f;
+}
+
+void QvFxNode_RevDelay::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    processSpec = spec;
+    const float fs = (float) spec.sampleRate;
+
+    // The right time reaches 1.3 s: the delay line needs that plus its
+    // interpolation neighbour, the segment buffer that plus one sample.
+    prepareRingBuffer ((int) (fs * 1.3f) + 3);
+    prepareFollower (spec, 0.35f, 0.35f);
+    prepareToneFilters (processSpec);
+    reverseBuffer.setSize (2, juce::jmax ((int) fs + 5000, (int) (fs * 1.3f) + 2));
+    reverseBuffer.clear();
+
+    duckGain.reset ((int) std::floor (fs * 0.001f));
+    for (auto* ramp : { &feedbackAmount, &crossFeed, &hpTone, &lpTone })
+        ramp->reset ((int) std::floor (fs * 0.0005f));
+    windowGain.reset ((int) std::floor (fs * 0.01f));
+
+    lpToneLow = 200.0f;
+    lpToneHigh = juce::jmax (200.0f, juce::jmin (18000.0f, fs * 0.5f));
+    hpToneLow = 40.0f;
+    hpToneHigh = 1500.0f;
+
+    lastTime[0] = lastTime[1] = -1.0f;
+    segmentCounter[0] = segmentCounter[1] = 0;
+
+    // A new spec brings new filters, follower and segments: set them from the knobs.
+    firstUpdate = true;
+}
+
+void QvFxNode_RevDelay::reset()
+{
+    clearRingBuffer(); // the segment buffer keeps its contents
+    hpTone.setCurrentAndTargetValue (hpTone.getTargetValue());
+    lpTone.setCurrentAndTargetValue (lpTone.getTargetValue());
+    snapToneFilters();
+    if (hpToneFilter != nullptr && lpToneFilter != nullptr)
+    {
+        hpToneFilter->state[0] = hpToneFilter->state[1] = 0.0f;
+        lpToneFilter->state[0] = lpToneFilter->state[1] = 0.0f;
+    }
+    duckGain.setCurrentAndTargetValue (1.0f);
+    segmentCounter[0] = segmentCounter[1] = 0;
+}
+
+void QvFxNode_RevDelay::applyParamsNow (FxNodeParams params)
+{
+    const bool highPass = params.button4 > 0.0f;
+    hpTone.setCurrentAndTargetValue (highPass ? params.knob4 : 0.0f);
+    lpTone.setCurrentAndTargetValue (highPass ? 1.0f : params.knob4);
+    snapToneFilters();
+}
+
+void QvFxNode_RevDelay::snapToneFilters()
+{
+    if (hpToneFilter == nullptr || lpToneFilter == nullptr)
+        return;
+
+    setToneNormalised (*hpToneFilter, hpTone.getCurrentValue(), hpToneLow, hpToneHigh);
+    setToneNormalised (*lpToneFilter, lpTone.getCurrentValue(), lpToneLow, lpToneHigh);
+}
+
+void QvFxNode_RevDelay::setSegmentLength (int channel)
+{
+    // Bounded by the buffer so that the read position L - c stays inside it.
+    segmentLength[channel] = juce::jlimit (1, reverseBuffer.getNumSamples() - 1,
+                                           (int) std::floor (segmentTime[channel] * (float) processSpec.sampleRate));
+    segmentInverse[channel] = 1.0f / (float) segmentLength[channel];
+}
+
+void QvFxNode_RevDelay::processWithModulation (const juce::dsp::ProcessContextReplacing<float>& context,
+                                               const FxModBlock& modBlock, const FxNodeParams* params,
+                                               const bool* modulatedFlags, int numSamples)
+{
+    auto block = context.getOutputBlock();
+    const int n = juce::jmin (numSamples, (int) block.getNumSamples(), (int) followerWork.getNumSamples());
+    if (n <= 0)
+        return;
+
+    auto active = block.getSubBlock (0, (size_t) n);
+    const int numChannels = juce::jmin ((int) active.getNumChannels(), 2);
+
+    updateParams (modBlock, *params, modulatedFlags, n);
+    active.multiplyBy (0.25f);
+
+    const float duck = duckGain.getNextValue();
+    if (! duckGain.isSmoothing() && duckGain.getTargetValue() != 1.0f)
+        duckGain.setTargetValue (1.0f);
+
+    runDelayLoop (active, modBlock, modulatedFlags, numChannels, n, duck);
+
+    // 4.15 rather than 4: the reversed chunks come out a little louder than the simple delay.
+    active.multiplyBy (4.15f);
+}
+
+void QvFxNode_RevDelay::updateParams (const FxModBlock& modBlock, const FxNodeParams& p, const bool* flags,
+                                      int numSamples)
+{
+    const bool sync = p.button1 != 0.0f;
+    const float time = sync ? juce::jlimit (0.03f, 1.0f, syncDelaySeconds (p.knob1, tempoBpm))
+                            : logInterpolate (p.knob1, 0.03f, 1.0f);
+
+    auxFlag = p.knob2 != 0.5f;
+    perChannelSegment = auxFlag;
+    const float offset = p.knob2 > 0.5f ? 1.0f + 0.29999995f * std::pow (2.0f * p.knob2 - 1.0f, 3.0f)
+                                        : 0.7f + 0.3f * std::pow (2.0f * p.knob2, 0.3333f);
+
+    if (time != leftTime)
+    {
+        leftTime = time;
+        if (duckGain.getTargetValue() != 0.7f)
+            duckGain.setTargetValue (0.7f);
+    }
+
+    if (time * offset != rightTime)
+    {
+        rightTime = time * offset;
+        if (duckGain.getTargetValue() != 0.7f)
+            duckGain.setTargetValue (0.7f);
+    }
+
+    if (firstUpdate)
+    {
+        slewFollower->state[0] = leftTime;
+        slewFollower->state[1] = rightTime;
+        segmentTime[0] = leftTime;
+        segmentTime[1] = rightTime;
+        setSegmentLength (0);
+        setSegmentLength (1);
+    }
+
+    crossFeed.setTargetValue (p.button3);
+
+    feedbackAmount.setTargetValue (flags[modLaneKnob3]
+                                       ? modulatedKnob (p.knob3, modLaneKnob3, modBlock, flags, numSamples, 0.0001f, 0.999999f)
+                                       : juce::jlimit (0.01f, 1.0f, p.knob3));
+
+    const float cutoff = flags[modLaneKnob4]
+                             ? (p.knob4 + laneMaximum (modBlock, modLaneKnob4, numSamples)) * 0.9998f + 0.0001f
+                             : p.knob4;
+    if (p.button4 != 0.0f)
+    {
+        lpTone.setTargetValue (1.0f);
+        hpTone.setTargetValue (cutoff);
+    }
+    else
+    {
+        hpTone.setTargetValue (0.0f);
+        lpTone.setTargetValue (cutoff);
+    }
+
+    stepToneRamp (*hpToneFilter, hpTone, hpToneLow, hpToneHigh, firstUpdate);
+    stepToneRamp (*lpToneFilter, lpTone, lpToneLow, lpToneHigh, firstUpdate);
+    firstUpdate = false;
+}
+
+void QvFxNode_RevDelay::fillTimeSignals (const FxModBlock& modBlock, const bool* flags, int numSamples)
+{
+    float* work0 = followerWork.getChannelPointer (0);
+    float* work1 = followerWork.getChannelPointer (1);
+    const float* rightSource = nullptr;
+
+    if (flags[modLaneKnob2])
+    {
+        float* lane = modBlock.getChannelPointer (modLaneKnob2);
+        float* scratch = modBlock.getChannelPointer (modLaneScratch);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            lane[i] = juce::jlimit (0.03f, 1.0f, lane[i] * 0.3f + rightTime);
+            scratch[i] = lane[i];
+        }
+        rightSource = scratch;
+        auxFlag = true;
+    }
+
+    if (! flags[modLaneKnob1])
+    {
+        juce::FloatVectorOperations::fill (work0, leftTime, numSamples);
+        if (rightSource != nullptr)
+            juce::FloatVectorOperations::copy (work1, rightSource, numSamples);
+        else
+            juce::FloatVectorOperations::fill (work1, rightTime, numSamples);
+    }
+    else
+    {
+        float* lane = modBlock.getChannelPointer (modLaneKnob1);
+        signedSquareInPlace (lane, numSamples, 1.0f);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            work0[i] = juce::jlimit (0.05f, 1.0f, lane[i] + leftTime);
+            work1[i] = juce::jlimit (0.05f, 1.0f, lane[i] + (rightSource != nullptr ? rightSource[i] : rightTime));
+        }
+    }
+
+    processSlewSmoother (*slewFollower, followerWork, numSamples);
+}
+
+void QvFxNode_RevDelay::runDelayLoop (juce::dsp::AudioBlock<float>& block, const FxModBlock& modBlock,
+                                      const bool* flags, int numChannels, int numSamples, float duck)
+{
+    const float gain = std::pow (feedbackAmount.getNextValue(), 0.8f) * 1.05f;
+    fillTimeSignals (modBlock, flags, numSamples);
+    const float cross = crossFeed.getNextValue();
+
+    const float fs = (float) processSpec.sampleRate;
+    const int maxWhole = ringLastIndex - 1;
+    const float knobTimes[2] = { leftTime, rightTime };
+    auto& hp = *hpToneFilter;
+    auto& lp = *lpToneFilter;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float windowLevel = windowGain.getNextValue();
+        float reversed[2] = { 0.0f, 0.0f };
+        float times[2] = { 0.0f, 0.0f };
+
+        for (int j = 0; j < numChannels; ++j)
+        {
+            times[j] = followerWork.getSample (auxFlag ? j : 0, i);
+
+            if (knobTimes[j] != segmentTime[j] && ! segmentPending)
+            {
+                segmentTime[j] = juce::jmax (knobTimes[j], 0.01f);
+                segmentPending = true;
+                windowGain.setTargetValue (0.0f);
+            }
+
+            const int k = perChannelSegment ? j : 0;
+            if (segmentCounter[k] >= segmentLength[k])
+                segmentCounter[j] = 0;
+            if (k != j)
+                segmentCounter[j] = 0; // unused while shared; kept from running away
+            const int c = segmentCounter[k];
+
+            float* recorded = reverseBuffer.getWritePointer (j);
+            recorded[c] = block.getSample (j, i);
+
+            const float x = (float) c * segmentInverse[k] * 2046.0f;
+            const float floored = std::floor (x);
+            const int index = juce::jlimit (0, windowSize - 1, (int) floored);
+            const float f = x - floored;
+            const float level = ((1.0f - f) * windowTable[index] + f * windowTable[index + 1]) * windowLevel;
+
+            if (segmentPending && level < 0.006f)
+            {
+                segmentPending = false;
+                windowGain.setTargetValue (1.0f);
+                for (int jj = 0; jj < numChannels; ++jj)
+                    setSegmentLength (jj);
+            }
+
+            reversed[j] = level * recorded[juce::jmax (0, segmentLength[k] - c)];
+        }
+
+        ++segmentCounter[0];
+        ++segmentCounter[1];
+
+        float tap[2] = { 0.0f, 0.0f };
+        float fb[2] = { 0.0f, 0.0f };
+
+        for (int j = 0; j < numChannels; ++j)
+        {
+            splitDelay (times[j], fs, maxWhole, intDelay[j], fracDelay[j], lastTime[j]);
+            tap[j] = flushTiny (readInterpolatedDelay (ringWrite[j], ringBegin[j], intDelay[j], fracDelay[j], ringLastIndex));
+        }
+
+        if (numChannels == 2)
+        {
+            fb[0] = softClipRational (gain * ((1.0f - cross) * tap[0] + cross * tap[1]));
+            fb[1] = softClipRational (gain * ((1.0f - cross) * tap[1] + cross * tap[0]));
+        }
+        else
+        {
+            fb[0] = softClipRational (gain * tap[0]);
+        }
+
+        for (int j = 0; j < numChannels; ++j)
+        {
+            const float w = lowPassStep (lp, j, highPassStep (hp, j, (reversed[j] + fb[j]) * duck));
+            *ringWrite[j] = flushTiny (w);
+            if (++ringWrite[j] == ringLast[j])
+                ringWrite[j] = ringBegin[j];
+            block.setSample (j, i, tap[j]);
+        }
+    }
+
+    flushStates (hp);
+    flushStates (lp);
+}

@@ -1,0 +1,149 @@
+#include "fx/nodes/SVF.h"
+
+#include <cmath>
+
+QvFxNode_SVF::QvFxNode_SVF()
+    : sqrtTable ([] (float x) { return std::sqrt (x); }, 0.0f, 1.0f, 128)
+{
+}
+
+void QvFxNode_SVF::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    processSpec = spec;
+    invSampleRate = 1.0f / (float) spec.sampleRate;
+    twiceSampleRate = 2.0f / invSampleRate;
+    halfInvSampleRate = invSampleRate * 0.5f;
+    snapRamp (typeRamp, spec.sampleRate, 0.0005);
+    snapRamp (resoRamp, spec.sampleRate, 0.0005);
+    reset();
+}
+
+void QvFxNode_SVF::reset()
+{
+    smoothedCutoff = 0.0f;
+
+    for (auto& channel : svfState)
+        channel[0] = channel[1] = 0.0f;
+}
+
+void QvFxNode_SVF::updateParams (const FxModBlock& modBlock, const FxNodeParams& params, const bool* modulatedFlags,
+                                 int numSamples)
+{
+    // Keeps a full-scale cutoff modulation off the very top of the range.
+    if (modulatedFlags[modLaneKnob2])
+        juce::FloatVectorOperations::multiply (modBlock.getChannelPointer (modLaneKnob2), 0.99f, numSamples);
+
+    cutoffKnob = params.knob2;
+    resoRamp.setTargetValue (modulatedKnob (params.knob3, modLaneKnob3, modBlock, modulatedFlags, numSamples, 0.0001f, 0.9999f));
+    typeRamp.setTargetValue (modulatedKnob (params.knob1, modLaneKnob1, modBlock, modulatedFlags, numSamples, 0.0001f, 0.9999f));
+}
+
+void QvFxNode_SVF::computeSvfMix (float t)
+{
+    auto root = [this] (float v) { return sqrtTable (v); };
+
+    if (t <= 0.0f)
+    {
+        lpGain = 1.0f; bpGain = 0.0f; hpGain = 0.0f;
+    }
+    else if (t < 0.5f)
+    {
+        hpGain = 0.0f;
+        lpGain = root (1.0f - 2.0f * t);
+        bpGain = juce::jlimit (0.0f, 1.0f, root (2.0f * t));
+    }
+    else if (t == 0.5f)
+    {
+        lpGain = 0.0f; bpGain = 1.0f; hpGain = 0.0f;
+    }
+    else if (t < 1.0f)
+    {
+        const float u = (t - 0.5f) * 2.0f;
+        lpGain = 0.0f;
+        bpGain = root (1.0f - u);
+        hpGain = root (u);
+    }
+    else
+    {
+        lpGain = 0.0f; bpGain = 0.0f; hpGain = 1.0f;
+    }
+}
+
+void QvFxNode_SVF::computeCoefficients (float resoShape, float type)
+{
+    const float fs = (float) processSpec.sampleRate;
+    const float hi = juce::jmin (20000.0f, fs * 0.5f);
+    const float lnLow = std::log (35.0f);
+    // Below 40 kHz the range reaches Nyquist, where tan has no finite value.
+    const float fc = juce::jmin (std::exp (lnLow + (std::log (hi) - lnLow) * smoothedCutoff), fs * 0.49f);
+
+    svfG = std::tan (fc * juce::MathConstants<float>::twoPi * halfInvSampleRate) * twiceSampleRate * halfInvSampleRate;
+    svfDamping = juce::jmax (1.0f - (resoShape * 0.9075f + 0.03f), 0.005f);
+    svfNorm = 1.0f / (svfDamping * 2.0f * svfG + 1.0f + svfG * svfG);
+    computeSvfMix (type);
+}
+
+void QvFxNode_SVF::processWithModulation (const juce::dsp::ProcessContextReplacing<float>& context,
+                                          const FxModBlock& modBlock, const FxNodeParams* params,
+                                          const bool* modulatedFlags, int numSamples)
+{
+    if (numSamples <= 0)
+        return;
+
+    updateParams (modBlock, *params, modulatedFlags, numSamples);
+
+    const float resoShape = std::pow (resoRamp.getNextValue(), 0.43f);
+    const float type = juce::jlimit (0.0f, 1.0f, typeRamp.getNextValue());
+    // The glide halves its distance every 18 ms.
+    const float glide = 0.693147f / juce::jmax ((float) processSpec.sampleRate * 0.018f, 1.0f);
+
+    auto& block = context.getOutputBlock();
+    const int channels = juce::jmin ((int) block.getNumChannels(), 2);
+    const float* cutoffMod = modulatedFlags[modLaneKnob2] ? modBlock.getChannelPointer (modLaneKnob2) : nullptr;
+    float* samples[2] = { block.getChannelPointer (0), channels > 1 ? block.getChannelPointer (1) : nullptr };
+
+    for (int j = 0; j < numSamples; ++j)
+    {
+        const float x = juce::jlimit (0.0f, 1.0f, cutoffKnob + (cutoffMod != nullptr ? cutoffMod[j] : 0.0f));
+        smoothedCutoff += (x - smoothedCutoff) * glide;
+
+        if ((j & 31) == 0)
+        {
+            computeCoefficients (resoShape, type);
+            // A high cutoff rings down within a long block: flush per segment so
+            // no denormal reaches the output even without flush-to-zero.
+            flushStates (channels);
+        }
+
+        const float g = svfG, twoR = 2.0f * svfDamping;
+
+        for (int c = 0; c < channels; ++c)
+        {
+            float& s1 = svfState[c][0];
+            float& s2 = svfState[c][1];
+            const float in = samples[c][j];
+            const float hp = (in - twoR * s1 - g * s1 - s2) * svfNorm;
+            const float bp = g * hp + s1;
+            s1 = bp + g * hp;
+            const float lp = g * bp + s2;
+            s2 = g * bp + lp;
+            samples[c][j] = lp * lpGain + bp * bpGain + hp * hpGain;
+        }
+    }
+
+    flushStates (channels);
+}
+
+void QvFxNode_SVF::flushStates (int channels)
+{
+    for (int c = 0; c < channels; ++c)
+        for (auto& s : svfState[c])
+            if (s >= -1.0e-8f && s <= 1.0e-8f)
+                s = 0.0f;
+}
+
+void QvFxNode_SVF::applyParamsNow (FxNodeParams params)
+{
+    typeRamp.setCurrentAndTargetValue (params.knob1);
+    resoRamp.setCurrentAndTargetValue (params.knob3);
+}

@@ -1,0 +1,173 @@
+#include "fx/nodes/TrePan.h"
+
+#include "engine/MainEngine.h"
+#include "fx/NodeRates.h"
+
+#include <cmath>
+
+namespace
+{
+float sinShape (float x)
+{
+    const float w = juce::MathConstants<float>::twoPi * x;
+    return 0.46f - 0.5f * std::cos (w) + 0.04f * std::cos (2.0f * w);
+}
+
+float triShape (float x)
+{
+    const float t = 1.0f - 2.0f * std::abs (x - 0.5f);
+    return juce::jlimit (0.000001f, 0.999999f, t * t);
+}
+} // namespace
+
+QvFxNode_TrePan::QvFxNode_TrePan()
+    : sinTable (sinShape, 0.0f, 1.0f, 128), triTable (triShape, 0.0f, 1.0f, 128)
+{
+}
+
+std::unique_ptr<QvFxUnitProcBase> QvFxNode_TrePan::makeTrePanNode()
+{
+    return std::make_unique<QvFxNode_TrePan>();
+}
+
+void QvFxNode_TrePan::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    processSpec = spec;
+    const double fs = spec.sampleRate;
+    invSampleRate = 1.0f / (float) fs;
+    prepareToneFilters (processSpec);
+    prepareLfo (processSpec);
+
+    snapRamp (rateRamp, fs, 0.001);
+    snapRamp (widthRamp, fs, 0.0006);
+    snapRamp (hpRamp, fs, 0.0005);
+    snapRamp (lpRamp, fs, 0.0005);
+
+    lpToneLow = 100.0f;
+    lpToneHigh = juce::jmax (juce::jmin ((float) fs * 0.5f, 18000.0f), 100.0f);
+    hpToneLow = 25.0f;
+    hpToneHigh = 1000.0f;
+}
+
+void QvFxNode_TrePan::reset()
+{
+    if (FxNodeLfo != nullptr)
+        FxNodeLfo->phase = 0.0f;
+}
+
+float QvFxNode_TrePan::rateFromKnob (float v) const
+{
+    if (syncOn)
+        return syncNoteRates (v, tempoBpm);
+
+    return std::exp (std::log (0.01f) + (std::log (20.0f) - std::log (0.01f)) * v);
+}
+
+void QvFxNode_TrePan::updateParams (const FxModBlock& modBlock, const FxNodeParams& params, const bool* modulatedFlags,
+                                    int numSamples)
+{
+    shapeIndex = juce::jlimit (0, 1, (int) params.button2);
+    rateModulated = modulatedFlags[modLaneKnob1];
+    syncOn = params.button1 > 0.0f;
+    if (syncOn != FxNodeLfo->syncToHost)
+        FxNodeLfo->syncToHost = syncOn;
+
+    const float v = modulatedKnob (params.knob1, modLaneKnob1, modBlock, modulatedFlags, numSamples, 0.000001f, 0.999999f);
+    rateRamp.setTargetValue (rateFromKnob (v));
+    if (rateRamp.isSmoothing() || firstUpdate)
+        FxNodeLfo->rate.setCurrentAndTargetValue (rateRamp.getNextValue());
+
+    widthRamp.setTargetValue (modulatedKnob (params.knob2, modLaneKnob2, modBlock, modulatedFlags, numSamples, 0.0f, 1.0f));
+    hpRamp.setTargetValue (modulatedKnob (params.knob3, modLaneKnob3, modBlock, modulatedFlags, numSamples, 0.0f, 1.0f));
+    lpRamp.setTargetValue (modulatedKnob (params.knob4, modLaneKnob4, modBlock, modulatedFlags, numSamples, 0.0f, 1.0f));
+
+    stepToneRamp (hpRamp, *hpToneFilter, hpToneLow, hpToneHigh, firstUpdate);
+    stepToneRamp (lpRamp, *lpToneFilter, lpToneLow, lpToneHigh, firstUpdate);
+    firstUpdate = false;
+}
+
+void QvFxNode_TrePan::processWithModulation (const juce::dsp::ProcessContextReplacing<float>& context,
+                                             const FxModBlock& modBlock, const FxNodeParams* params,
+                                             const bool* modulatedFlags, int numSamples)
+{
+    if (FxNodeLfo == nullptr || numSamples <= 0)
+        return;
+
+    updateParams (modBlock, *params, modulatedFlags, numSamples);
+
+    auto block = context.getOutputBlock().getSubBlock (0, (size_t) numSamples);
+    block.multiplyBy (0.25f);
+    renderWet (context, numSamples);
+    processHighPass (*hpToneFilter, context, numSamples);
+    processLowPass (*lpToneFilter, context, numSamples);
+    block.multiplyBy (4.18f);
+}
+
+void QvFxNode_TrePan::lockToTransport()
+{
+    if (! syncOn || mainEngine == nullptr || ! FxNodeLfo->syncToHost)
+        return;
+
+    const float ppq = mainEngine->transportPositionPpq.load();
+    if (ppq < 0.0f)
+        return;
+
+    // The song position in LFO cycles at the LFO's tempo.
+    auto& lfo = *FxNodeLfo;
+    const float cycles = lfo.invSampleRate * lfo.rate.getTargetValue() * lfo.samplesPerBeat * ppq;
+    const float t = cycles - std::floor (cycles);
+    const float distance = std::abs (lfo.phase - t);
+
+    if (rateModulated)
+    {
+        if (distance < 0.001f)
+            lfo.phase = t;
+    }
+    else if (distance < 0.01f)
+    {
+        lfo.phase = t;
+    }
+    else
+    {
+        lfo.phase = 0.03f * t + 0.97f * lfo.phase;
+    }
+}
+
+void QvFxNode_TrePan::renderWet (const juce::dsp::ProcessContextReplacing<float>& context, int numSamples)
+{
+    lockToTransport();
+    FxNodeLfo->secondChannelOffset = widthRamp.getNextValue() * 0.5f;
+
+    generatePhase (*FxNodeLfo, lfoWork, numSamples);
+    const auto& table = shapeIndex == 0 ? sinTable : triTable;
+
+    auto& block = context.getOutputBlock();
+    const int channels = juce::jmin ((int) block.getNumChannels(), 2);
+
+    for (int c = 0; c < channels; ++c)
+    {
+        const float* phase = lfoWork.getChannelPointer ((size_t) c);
+        float* samples = block.getChannelPointer ((size_t) c);
+
+        for (int n = 0; n < numSamples; ++n)
+            samples[n] *= table (phase[n]);
+    }
+
+    if (shapeIndex == 1)
+        block.getSubBlock (0, (size_t) numSamples).multiplyBy (1.1f);
+}
+
+void QvFxNode_TrePan::applyParamsNow (FxNodeParams params)
+{
+    syncOn = params.button1 > 0.0f;
+    rateRamp.setCurrentAndTargetValue (rateFromKnob (params.knob1));
+    widthRamp.setCurrentAndTargetValue (params.knob2);
+    hpRamp.setCurrentAndTargetValue (params.knob3);
+    lpRamp.setCurrentAndTargetValue (params.knob4);
+
+    if (hpToneFilter != nullptr)
+    {
+        tuneToneFilter (*hpToneFilter, params.knob3, hpToneLow, hpToneHigh);
+        tuneToneFilter (*lpToneFilter, params.knob4, lpToneLow, lpToneHigh);
+    }
+}

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "common/SingleNodeRig.h"
+#include "fx/nodes/FreqShifter.h"
+
+TEST (FreqShifterNode, KnobMapsToShiftInHz)
+{
+    struct Case { float knob; float hz; };
+    const Case cases[] = { { 0.5f, 0.0f }, { 0.0f, -998.96f }, { 1.0f, 998.96f }, { 0.25f, -182.7f }, { 0.75f, 182.7f } };
+
+    for (const auto& c : cases)
+        EXPECT_NEAR (QvFxNode_FreqShifter::shiftFromKnob (c.knob), c.hz, 0.5f) << c.knob;
+}
+
+TEST (FreqShifterNode, MovesASineByTheShift)
+{
+    struct Case { double rate; float knob; double input; };
+    const Case cases[] = {
+        { 48000.0, 0.75f, 1000.0 }, { 48000.0, 0.25f, 1000.0 }, { 48000.0, 1.0f, 2000.0 },
+        { 44100.0, 0.6f, 500.0 },   { 96000.0, 0.0f, 3000.0 },  { 22050.0, 0.9f, 1500.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        singlenode::NodeRig rig (std::make_unique<QvFxNode_FreqShifter>(), c.rate);
+        rig.params = { c.knob, 0.0f, 0.0f, 0.0f };
+        const auto out = rig.runSine (c.input, 1.0, 0.5f);
+
+        const double shift = QvFxNode_FreqShifter::shiftFromKnob (c.knob);
+        const int count = (int) (c.rate * 0.25);
+        const int start = out.getNumSamples() - count;
+        const double wanted = singlenode::toneAmplitude (out, 0, c.input + shift, c.rate, start, count);
+        const double image = singlenode::toneAmplitude (out, 0, c.input - shift, c.rate, start, count);
+
+        // The wanted sideband carries the level (0.7 x 2 x 0.5 x ... ~ 0.35 for a perfect pair).
+        EXPECT_GT (wanted, 0.3) << c.rate << " Hz, shift " << shift;
+        EXPECT_GT (20.0 * std::log10 (wanted / image), 25.0) << c.rate << " Hz, shift " << shift;
+    }
+}
+
+TEST (FreqShifterNode, NsbAddsTheOtherSidebandAndGainLifts)
+{
+    singlenode::NodeRig rig (std::make_unique<QvFxNode_FreqShifter>(), 48000.0);
+    rig.params = { 0.75f, 1.0f, 1.0f, 0.0f };
+    const auto out = rig.runSine (1000.0, 1.0, 0.1f);
+    const int count = 12000, start = out.getNumSamples() - count;
+    const double upper = singlenode::toneAmplitude (out, 0, 1182.7, 48000.0, start, count);
+    const double lower = singlenode::toneAmplitude (out, 0, 817.3, 48000.0, start, count);
+
+    // Ring-modulator balance: both sidebands equal, each 0.7 x A / 2 x 4 (+12 dB).
+    EXPECT_NEAR (20.0 * std::log10 (upper / lower), 0.0, 1.0);
+    EXPECT_NEAR (upper, 0.7 * 0.1 * 3.98, 0.03);
+}
