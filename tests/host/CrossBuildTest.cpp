@@ -29,7 +29,7 @@ namespace
 
     // Pseudo-random values drawn in parameter order, the same in every build, on a
     // step of a stepped parameter as a host sends them; every band and the master
-    // play and every FX unit is on, so the sound goes through the effects.
+    // play.
     float testValue (const juce::AudioProcessorParameter& p, juce::Random& random)
     {
         const auto value = random.nextFloat();
@@ -40,6 +40,11 @@ namespace
 
         if (name.endsWith (" OnOff"))
             return 1.0f;
+
+        // A type switch runs on message-thread timers, and where it lands
+        // against the blocks depends on the clock: the units keep their type.
+        if (name.endsWith (" FxType"))
+            return p.getDefaultValue();
 
         // The LFOs' jitter and their last wave, sample-and-hold, draw from
         // randomly seeded generators and so sound different in every run.
