@@ -2,6 +2,7 @@
 
 #include "core/ExpSkew.h"
 #include "engine/RampGain.h"
+#include "fx/nodes/LinkedLevel.h"
 
 QvFxNode_Comp::QvFxNode_Comp() = default;
 
@@ -89,16 +90,7 @@ void QvFxNode_Comp::processWithModulation (const juce::dsp::ProcessContextReplac
     updateParams (modBlock, *params, modulatedFlags, numSamples);
 
     auto block = context.getOutputBlock().getSubBlock (0, (size_t) numSamples);
-    const auto channels = juce::jmin ((int) block.getNumChannels(), 2);
-
-    // Linked detector: the larger signed sample of the pair, then its magnitude.
-    auto* linked = followerWork.getChannelPointer (1);
-    auto* level = followerWork.getChannelPointer (0);
-    if (channels == 2)
-        juce::FloatVectorOperations::max (linked, block.getChannelPointer (0), block.getChannelPointer (1), numSamples);
-    else
-        juce::FloatVectorOperations::copy (linked, block.getChannelPointer (0), numSamples);
-    juce::FloatVectorOperations::abs (level, linked, numSamples);
+    const float* level = linkedLevel (block, followerWork, numSamples);
 
     for (int i = 0; i < numSamples; ++i)
     {

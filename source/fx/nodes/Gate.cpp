@@ -2,6 +2,7 @@
 
 #include "core/ExpSkew.h"
 #include "engine/RampGain.h"
+#include "fx/nodes/LinkedLevel.h"
 
 QvFxNode_Gate::QvFxNode_Gate() = default;
 
@@ -109,13 +110,7 @@ void QvFxNode_Gate::processWithModulation (const juce::dsp::ProcessContextReplac
     auto block = context.getOutputBlock().getSubBlock (0, (size_t) numSamples);
     const auto channels = (int) block.getNumChannels();
 
-    auto* linked = followerWork.getChannelPointer (1);
-    auto* level = followerWork.getChannelPointer (0);
-    if (channels >= 2)
-        juce::FloatVectorOperations::max (linked, block.getChannelPointer (0), block.getChannelPointer (1), numSamples);
-    else
-        juce::FloatVectorOperations::copy (linked, block.getChannelPointer (0), numSamples);
-    juce::FloatVectorOperations::abs (level, linked, numSamples);
+    const float* level = linkedLevel (block, followerWork, numSamples);
 
     const float threshold = thresholdGain;
 
