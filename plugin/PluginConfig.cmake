@@ -31,13 +31,17 @@ if(QVK_FONTS)
     target_link_libraries(QvKorvel PRIVATE QvKorvelAssets)
 endif()
 
-target_compile_definitions(QvKorvel PUBLIC
+# JUCE modules the plug-in leaves out; the host-test binary builds with the same.
+set(QVK_JUCE_OPTIONS
     JUCE_WEB_BROWSER=0
     JUCE_USE_CURL=0
     JUCE_USE_FLAC=0
     JUCE_USE_OGGVORBIS=0
     JUCE_DISPLAY_SPLASH_SCREEN=0
-    JUCE_REPORT_APP_USAGE=0
+    JUCE_REPORT_APP_USAGE=0)
+
+target_compile_definitions(QvKorvel PUBLIC
+    ${QVK_JUCE_OPTIONS}
     JUCE_VST3_CAN_REPLACE_VST2=1
     # A plug-in never runs a modal loop of its own; tests pump messages with
     # tests/common/MessageLoop.h instead.

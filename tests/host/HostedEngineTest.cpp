@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "common/AudioTestHelpers.h"
-#include "common/HostedPlugin.h"
+#include "common/HostedPluginFixture.h"
 #include "common/MessageLoop.h"
 
 using hosting::Format;
@@ -16,24 +16,9 @@ namespace
     enum Index { lowMute = 1, lowSolo = 2, midMute = 164, midSolo = 165, highMute = 327, highSolo = 328,
                  masterByp = 491, masterPan = 493, masterOut = 494 };
 
-    struct HostedEngineTest : ::testing::TestWithParam<Format>
+    struct HostedEngineTest : hosting::HostedPluginFixture
     {
-        std::unique_ptr<juce::AudioPluginInstance> plugin;
-
-        void SetUp() override
-        {
-            juce::String error;
-            plugin = hosting::load (GetParam(), sampleRate, blockSize, error);
-            ASSERT_NE (plugin, nullptr) << error;
-            plugin->enableAllBuses();
-            plugin->prepareToPlay (sampleRate, blockSize);
-        }
-
-        void TearDown() override
-        {
-            if (plugin != nullptr)
-                plugin->releaseResources();
-        }
+        HostedEngineTest() : HostedPluginFixture (sampleRate, blockSize) {}
 
         float value (int index) { return plugin->getHostedParameter (index)->getValue(); }
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "common/AudioTestHelpers.h"
-#include "common/HostedPlugin.h"
+#include "common/HostedPluginFixture.h"
 
 using hosting::Format;
 
@@ -11,24 +11,9 @@ namespace
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
 
-    struct HostedPluginTest : ::testing::TestWithParam<Format>
+    struct HostedPluginTest : hosting::HostedPluginFixture
     {
-        std::unique_ptr<juce::AudioPluginInstance> plugin;
-
-        void SetUp() override
-        {
-            juce::String error;
-            plugin = hosting::load (GetParam(), sampleRate, blockSize, error);
-            ASSERT_NE (plugin, nullptr) << error;
-            plugin->enableAllBuses();
-            plugin->prepareToPlay (sampleRate, blockSize);
-        }
-
-        void TearDown() override
-        {
-            if (plugin != nullptr)
-                plugin->releaseResources();
-        }
+        HostedPluginTest() : HostedPluginFixture (sampleRate, blockSize) {}
 
         juce::AudioBuffer<float> makeInput (float value)
         {

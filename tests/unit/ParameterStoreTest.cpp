@@ -3,6 +3,7 @@
 
 #include "core/ParamBase.h"
 #include "core/PluginProcessor.h"
+#include "engine/InnerProcessor.h"
 
 #include <cmath>
 #include <limits>
@@ -11,7 +12,7 @@
 namespace
 {
     // A bare processor carrying the store, recording every listener call.
-    class RecordingProcessor : public juce::AudioProcessor,
+    class RecordingProcessor : public QvInnerProcessor,
                                public QvParamBase
     {
     public:
@@ -35,22 +36,7 @@ namespace
 
         std::vector<Change> changes;
 
-        const juce::String getName() const override                     { return "Recording"; }
-        void prepareToPlay (double, int) override                        {}
-        void releaseResources() override                                 {}
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override                     { return 0.0; }
-        bool acceptsMidi() const override                                { return false; }
-        bool producesMidi() const override                               { return false; }
-        juce::AudioProcessorEditor* createEditor() override              { return nullptr; }
-        bool hasEditor() const override                                  { return false; }
-        int getNumPrograms() override                                    { return 1; }
-        int getCurrentProgram() override                                 { return 0; }
-        void setCurrentProgram (int) override                            {}
-        const juce::String getProgramName (int) override                 { return {}; }
-        void changeProgramName (int, const juce::String&) override       {}
-        void getStateInformation (juce::MemoryBlock&) override           {}
-        void setStateInformation (const void*, int) override             {}
+        const juce::String getName() const override { return "Recording"; }
     };
 
     juce::String textOf (juce::AudioProcessor& p, const juce::String& id, float normalised)

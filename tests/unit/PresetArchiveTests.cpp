@@ -1,6 +1,7 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
+#include "common/TempFolderFixture.h"
 #include "core/PresetArchive.h"
 #include "core/SafeXmlParser.h"
 
@@ -8,19 +9,8 @@ namespace
 {
     const char* const stateText = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<QVKORVEL presetName=\"Song\"/>\r\n";
 
-    struct PresetArchiveTest : ::testing::Test
+    struct PresetArchiveTest : testhelpers::TempFolderFixture
     {
-        juce::TemporaryFile folderHolder;
-        juce::File folder;
-
-        void SetUp() override
-        {
-            folder = folderHolder.getFile();
-            ASSERT_TRUE (folder.createDirectory());
-        }
-
-        void TearDown() override { folder.deleteRecursively(); }
-
         // Writes an archive entry by entry, each (name, bytes, compression level).
         juce::File writeZip (const juce::String& name,
                              std::initializer_list<std::tuple<juce::String, juce::MemoryBlock, int>> entries)

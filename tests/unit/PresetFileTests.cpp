@@ -3,22 +3,12 @@
 
 #include "core/PluginProcessor.h"
 #include "common/MessageLoop.h"
+#include "common/TempFolderFixture.h"
 
 namespace
 {
-    struct PresetFileTest : ::testing::Test
+    struct PresetFileTest : testhelpers::TempFolderFixture
     {
-        juce::TemporaryFile folderHolder;
-        juce::File folder;
-
-        void SetUp() override
-        {
-            folder = folderHolder.getFile();
-            ASSERT_TRUE (folder.createDirectory());
-        }
-
-        void TearDown() override { folder.deleteRecursively(); }
-
         juce::StringArray filesInFolder() const
         {
             juce::StringArray names;

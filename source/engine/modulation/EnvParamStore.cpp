@@ -1,5 +1,7 @@
 #include "engine/modulation/EnvParamStore.h"
 
+#include "engine/modulation/UnitParamIds.h"
+
 namespace
 {
 const char* const envIdSuffixes[] = {
@@ -9,10 +11,7 @@ const char* const envIdSuffixes[] = {
 
 void buildEnvUnitIds (EnvParamStore& store, int index)
 {
-    store.ids.clear();
-
-    for (const char* suffix : envIdSuffixes)
-        store.ids.add ("env_unit" + juce::String (index + 1) + suffix);
+    buildUnitParamIds (store.ids, "env_unit", index, envIdSuffixes);
 }
 
 bool setEnvParam (EnvParamStore& store, const juce::String& id, float value)

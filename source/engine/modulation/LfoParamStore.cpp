@@ -1,5 +1,7 @@
 #include "engine/modulation/LfoParamStore.h"
 
+#include "engine/modulation/UnitParamIds.h"
+
 namespace
 {
 const char* const lfoIdSuffixes[] = {
@@ -9,10 +11,7 @@ const char* const lfoIdSuffixes[] = {
 
 void buildLfoUnitIds (LfoParamStore& store, int index)
 {
-    store.ids.clear();
-
-    for (const char* suffix : lfoIdSuffixes)
-        store.ids.add ("lfo_unit" + juce::String (index + 1) + suffix);
+    buildUnitParamIds (store.ids, "lfo_unit", index, lfoIdSuffixes);
 }
 
 bool setLfoParam (LfoParamStore& store, const juce::String& id, float value)

@@ -2,34 +2,17 @@
 
 #include <JuceHeader.h>
 
-// Common base of the LFO, envelope-follower and macro engines. An inner
-// processor that is never handed to a host: the framework's operations are
-// trivial and the engines are driven through the virtual operations below,
-// on the audio thread (construction and destruction on the message thread).
-class QvMod2_EngineBase : public juce::AudioProcessor,
+#include "engine/InnerProcessor.h"
+
+// Common base of the LFO, envelope-follower and macro engines, driven through
+// the virtual operations below on the audio thread (construction and
+// destruction on the message thread).
+class QvMod2_EngineBase : public QvInnerProcessor,
                           public juce::HighResolutionTimer
 {
 public:
     explicit QvMod2_EngineBase (int unitIndex);
     ~QvMod2_EngineBase() override = default;
-
-    // juce::AudioProcessor: no audio passes through the framework's entry points.
-    const juce::String getName() const override { return {}; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     // juce::HighResolutionTimer: never started.
     void hiResTimerCallback() override {}

@@ -2,6 +2,7 @@
 
 #include "core/ExpSkew.h"
 #include "engine/RampGain.h"
+#include "fx/nodes/LinkedLevel.h"
 
 QvFxNode_Comp::QvFxNode_Comp() = default;
 
@@ -58,9 +59,9 @@ void QvFxNode_Comp::reset()
 void QvFxNode_Comp::updateParams (const FxModBlock& modBlock, const FxNodeParams& params, const bool* modulatedFlags,
                                   int numSamples)
 {
-    thresholdRamp.setTargetValue (modulatedKnob (params.knob1, modLaneKnob1, modBlock, modulatedFlags, numSamples, 0.0f, 1.0f));
-    if (thresholdRamp.isSmoothing())
-        thresholdGain = thresholdLevel (thresholdRamp.getNextValue());
+    const float threshold = modulatedKnob (params.knob1, modLaneKnob1, modBlock, modulatedFlags, numSamples, 0.0f, 1.0f);
+    if (noderamp::stepTowards (thresholdRamp, threshold))
+        thresholdGain = thresholdLevel (thresholdRamp.getCurrentValue());
 
     // The button is captioned "4/1/8/1" but has always given 16:1.
     ratio = params.button1 > 0.0f ? 16.0f : 4.0f;
@@ -68,19 +69,13 @@ void QvFxNode_Comp::updateParams (const FxModBlock& modBlock, const FxNodeParams
     slope = invRatio - 1.0f;
     thresholdTerm = std::pow (thresholdGain, 1.0f - invRatio);
 
-    attackRamp.setTargetValue (modulatedKnob (params.knob2, modLaneKnob2, modBlock, modulatedFlags, numSamples, 0.00001f, 0.999999f));
-    if (attackRamp.isSmoothing())
-    {
-        attackRamp.getNextValue();
+    const float attack = modulatedKnob (params.knob2, modLaneKnob2, modBlock, modulatedFlags, numSamples, 0.00001f, 0.999999f);
+    if (noderamp::stepTowards (attackRamp, attack))
         computeAttack();
-    }
 
-    releaseRamp.setTargetValue (modulatedKnob (params.knob3, modLaneKnob3, modBlock, modulatedFlags, numSamples, 0.0001f, 0.99999f));
-    if (releaseRamp.isSmoothing())
-    {
-        releaseRamp.getNextValue();
+    const float release = modulatedKnob (params.knob3, modLaneKnob3, modBlock, modulatedFlags, numSamples, 0.0001f, 0.99999f);
+    if (noderamp::stepTowards (releaseRamp, release))
         computeRelease();
-    }
 
     const float makeup = modulatedKnob (params.knob4, modLaneKnob4, modBlock, modulatedFlags, numSamples, 0.0f, 1.0f);
     makeupRamp.setTargetValue (juce::Decibels::decibelsToGain (makeup * 12.0f));
@@ -95,16 +90,7 @@ void QvFxNode_Comp::processWithModulation (const juce::dsp::ProcessContextReplac
     updateParams (modBlock, *params, modulatedFlags, numSamples);
 
     auto block = context.getOutputBlock().getSubBlock (0, (size_t) numSamples);
-    const auto channels = juce::jmin ((int) block.getNumChannels(), 2);
-
-    // Linked detector: the larger signed sample of the pair, then its magnitude.
-    auto* linked = followerWork.getChannelPointer (1);
-    auto* level = followerWork.getChannelPointer (0);
-    if (channels == 2)
-        juce::FloatVectorOperations::max (linked, block.getChannelPointer (0), block.getChannelPointer (1), numSamples);
-    else
-        juce::FloatVectorOperations::copy (linked, block.getChannelPointer (0), numSamples);
-    juce::FloatVectorOperations::abs (level, linked, numSamples);
+    const float* level = linkedLevel (block, followerWork, numSamples);
 
     for (int i = 0; i < numSamples; ++i)
     {

@@ -70,9 +70,9 @@ void QvFxNode_Flanger::updateParams (const FxModBlock& modBlock, const FxNodePar
     widthOn = params.button2 > 0.5f;
     polarityRamp.setTargetValue (params.button3 == 0.0f ? 1.0f : -1.0f);
 
-    rateRamp.setTargetValue (modulatedKnob (params.knob1, modLaneKnob1, modBlock, modulatedFlags, numSamples, 0.0001f, 0.999999f));
-    if (rateRamp.isSmoothing() || firstUpdate)
-        setLfoRate (rateRamp.getNextValue());
+    const float rate = modulatedKnob (params.knob1, modLaneKnob1, modBlock, modulatedFlags, numSamples, 0.0001f, 0.999999f);
+    if (noderamp::stepTowards (rateRamp, rate, firstUpdate))
+        setLfoRate (rateRamp.getCurrentValue());
 
     depthRamp.setTargetValue (modulatedKnob (params.knob2, modLaneKnob2, modBlock, modulatedFlags, numSamples, 0.00001f, 0.999999f));
 

@@ -2,6 +2,7 @@
 
 #include "core/ExpSkew.h"
 #include "engine/RampGain.h"
+#include "fx/nodes/LinkedLevel.h"
 
 QvFxNode_Gate::QvFxNode_Gate() = default;
 
@@ -53,23 +54,17 @@ void QvFxNode_Gate::reset()
 void QvFxNode_Gate::updateParams (const FxModBlock& modBlock, const FxNodeParams& params, const bool* modulatedFlags,
                                   int numSamples)
 {
-    thresholdRamp.setTargetValue (modulatedKnob (params.knob1, modLaneKnob1, modBlock, modulatedFlags, numSamples, 0.0f, 1.0f));
-    if (thresholdRamp.isSmoothing())
-        thresholdGain = thresholdLevel (thresholdRamp.getNextValue());
+    const float threshold = modulatedKnob (params.knob1, modLaneKnob1, modBlock, modulatedFlags, numSamples, 0.0f, 1.0f);
+    if (noderamp::stepTowards (thresholdRamp, threshold))
+        thresholdGain = thresholdLevel (thresholdRamp.getCurrentValue());
 
-    attackRamp.setTargetValue (modulatedKnob (params.knob2, modLaneKnob2, modBlock, modulatedFlags, numSamples, 0.0f, 1.0f));
-    if (attackRamp.isSmoothing())
-    {
-        attackRamp.getNextValue();
+    const float attack = modulatedKnob (params.knob2, modLaneKnob2, modBlock, modulatedFlags, numSamples, 0.0f, 1.0f);
+    if (noderamp::stepTowards (attackRamp, attack))
         computeAttack();
-    }
 
-    releaseRamp.setTargetValue (modulatedKnob (params.knob3, modLaneKnob3, modBlock, modulatedFlags, numSamples, 0.0f, 1.0f));
-    if (releaseRamp.isSmoothing())
-    {
-        releaseRamp.getNextValue();
+    const float release = modulatedKnob (params.knob3, modLaneKnob3, modBlock, modulatedFlags, numSamples, 0.0f, 1.0f);
+    if (noderamp::stepTowards (releaseRamp, release))
         computeRelease();
-    }
 
     const float gain = modulatedKnob (params.knob4, modLaneKnob4, modBlock, modulatedFlags, numSamples, 0.0f, 1.0f);
     outputRamp.setTargetValue (juce::Decibels::decibelsToGain (gain * 12.0f));
@@ -115,13 +110,7 @@ void QvFxNode_Gate::processWithModulation (const juce::dsp::ProcessContextReplac
     auto block = context.getOutputBlock().getSubBlock (0, (size_t) numSamples);
     const auto channels = (int) block.getNumChannels();
 
-    auto* linked = followerWork.getChannelPointer (1);
-    auto* level = followerWork.getChannelPointer (0);
-    if (channels >= 2)
-        juce::FloatVectorOperations::max (linked, block.getChannelPointer (0), block.getChannelPointer (1), numSamples);
-    else
-        juce::FloatVectorOperations::copy (linked, block.getChannelPointer (0), numSamples);
-    juce::FloatVectorOperations::abs (level, linked, numSamples);
+    const float* level = linkedLevel (block, followerWork, numSamples);
 
     const float threshold = thresholdGain;
 

@@ -30,6 +30,20 @@ inline float toneTop (double sampleRate, float limit, float low)
     return juce::jmax (juce::jmin ((float) sampleRate * 0.49f, limit), low);
 }
 
+// Sets a new target and, while the ramp moves (or always when forced, as in a
+// node's first block), takes one block step: true then, so the caller
+// recomputes what follows the ramp's value.
+inline bool stepTowards (NodeRamp& ramp, float target, bool force = false)
+{
+    ramp.setTargetValue (target);
+
+    if (! ramp.isSmoothing() && ! force)
+        return false;
+
+    ramp.getNextValue();
+    return true;
+}
+
 // One block step of a tone ramp (its target on the first block): retunes the
 // filter to the exponential position of the ramp's value in [low, high].
 inline void stepTone (NodeRamp& ramp, ToneFilter& filter, float low, float high, bool firstBlock)

@@ -94,9 +94,9 @@ void QvFxNode_Phaser::updateParams (const FxModBlock& modBlock, const FxNodePara
 {
     widthRamp.setTargetValue (params.button2 > 0.0f ? 0.9f : 0.0f);
 
-    rateRamp.setTargetValue (modulatedKnob (params.knob1, modLaneKnob1, modBlock, modulatedFlags, numSamples, 0.0f, 1.0f));
-    if (rateRamp.isSmoothing() || firstUpdate)
-        setLfoRate (rateRamp.getNextValue());
+    const float rate = modulatedKnob (params.knob1, modLaneKnob1, modBlock, modulatedFlags, numSamples, 0.0f, 1.0f);
+    if (noderamp::stepTowards (rateRamp, rate, firstUpdate))
+        setLfoRate (rateRamp.getCurrentValue());
 
     depthRamp.setTargetValue (modulatedKnob (params.knob2, modLaneKnob2, modBlock, modulatedFlags, numSamples, 0.0f, 1.0f));
     feedbackRamp.setTargetValue (modulatedKnob (params.knob3, modLaneKnob3, modBlock, modulatedFlags, numSamples, 0.001f, 1.0f));

@@ -3,15 +3,15 @@
 #include <JuceHeader.h>
 
 #include "fx/ToneFilter.h"
+#include "fx/nodes/NodeRamps.h"
 
 // Control-rate ramps of the modulating nodes: one step per block.
-using BlockRamp = juce::LinearSmoothedValue<float>;
+using BlockRamp = NodeRamp;
 
 // Sets a ramp's length and lands it on its target, as every node's prepare does.
 inline void snapRamp (BlockRamp& ramp, double sampleRate, double seconds)
 {
-    ramp.reset ((int) std::floor (sampleRate * seconds));
-    ramp.setCurrentAndTargetValue (ramp.getTargetValue());
+    noderamp::prepare (ramp, sampleRate, seconds);
 }
 
 // Retunes a tone filter from a normalised knob on its range; the cutoff stays

@@ -73,9 +73,8 @@ void QvFxNode_TrePan::updateParams (const FxModBlock& modBlock, const FxNodePara
         FxNodeLfo->syncToHost = syncOn;
 
     const float v = modulatedKnob (params.knob1, modLaneKnob1, modBlock, modulatedFlags, numSamples, 0.000001f, 0.999999f);
-    rateRamp.setTargetValue (rateFromKnob (v));
-    if (rateRamp.isSmoothing() || firstUpdate)
-        FxNodeLfo->rate.setCurrentAndTargetValue (rateRamp.getNextValue());
+    if (noderamp::stepTowards (rateRamp, rateFromKnob (v), firstUpdate))
+        FxNodeLfo->rate.setCurrentAndTargetValue (rateRamp.getCurrentValue());
 
     widthRamp.setTargetValue (modulatedKnob (params.knob2, modLaneKnob2, modBlock, modulatedFlags, numSamples, 0.0f, 1.0f));
     hpRamp.setTargetValue (modulatedKnob (params.knob3, modLaneKnob3, modBlock, modulatedFlags, numSamples, 0.0f, 1.0f));
