@@ -1,0 +1,69 @@
+#pragma once
+
+#include "fx/FxUnitProcBase.h"
+
+// Common body of the feedback delays (simple, ping-pong, multi-tap, reverse):
+// the block frame with its duck and make-up gain, the left/right knob times,
+// the feedback ramp and the HP/LP tone pair in the loop.
+class QvDelayNodeBase : public QvFxUnitProcBase
+{
+public:
+    // Runs updateParams, then the node's loop on the input at a quarter level
+    // under the duck gain, then lifts the output by outputGain.
+    void processWithModulation (const juce::dsp::ProcessContextReplacing<float>& context, const FxModBlock& modBlock,
+                                const FxNodeParams* params, const bool* modulatedFlags, int numSamples) final;
+
+protected:
+    explicit QvDelayNodeBase (float outputGainToUse);
+
+    virtual void updateParams (const FxModBlock& modBlock, const FxNodeParams& p, const bool* flags,
+                               int numSamples) = 0;
+    virtual void runDelayLoop (juce::dsp::AudioBlock<float>& block, const FxModBlock& modBlock, const bool* flags,
+                               int numChannels, int numSamples, float duck) = 0;
+
+    // Ramp lengths: duck 1 ms, feedback and tone 0.5 ms.
+    void prepareRamps (float sampleRate);
+    // LP range [lpLow, min (lpHighest, Nyquist)], HP range [hpLow, 1500 Hz].
+    void setToneRanges (float sampleRate, float lpLow, float lpHighest, float hpLow);
+
+    // Clears the ring, lands the tone ramps on their targets with fresh
+    // filters and lifts the duck.
+    void resetDelayState();
+    // Puts the tone ramps straight on the knob (HP when button4 is on).
+    void setTonesNow (const FxNodeParams& params);
+    // Tunes both tone filters to the ramps' current values.
+    void retuneToneFilters();
+    // Retunes and clears the tone filters' states.
+    void snapToneFilters();
+
+    // Knob time in seconds, 30 ms to 1 s, free or tempo-synced.
+    float knobDelaySeconds (float knob, bool sync) const;
+    // Takes new left/right times, ducking while they change; on the first
+    // update also presets the follower to them.
+    void setDelayTimes (float left, float right);
+    // Sets the tone ramps towards cutoff (HP or LP) and takes one step.
+    void updateTone (float cutoff, bool highPass);
+    // Duck gain for this block; once the duck has settled it heads back to 1.
+    float nextDuck();
+
+    // Tap of channel j's ring at the given delay in seconds.
+    float readTap (int j, float seconds);
+    // Sends x through the tone pair into channel j's ring and advances it.
+    void writeTap (int j, float x);
+    void flushToneStates();
+
+    int intDelay[2] = { 0, 0 };
+    float fracDelay[2] = { 0.0f, 0.0f };
+    float lastTime[2] = { 0.0f, 0.0f };
+    float leftTime = 0.0f;
+    float rightTime = 0.0f;
+
+    // Advance at most one step per block.
+    juce::LinearSmoothedValue<float> duckGain { 1.0f };
+    juce::LinearSmoothedValue<float> feedbackAmount { 0.5f };
+    juce::LinearSmoothedValue<float> hpTone { 0.0f };
+    juce::LinearSmoothedValue<float> lpTone { 1.0f };
+
+private:
+    const float outputGain;
+};
