@@ -109,6 +109,34 @@ void QvDelayNodeBase::updateTone (float cutoff, bool highPass)
     stepToneRamp (*lpToneFilter, lpTone, lpToneLow, lpToneHigh, firstUpdate);
 }
 
+void QvDelayNodeBase::followTimes (const FxModBlock& modBlock, const bool* flags, int numSamples,
+                                   const float* rightLane, float lo, float hi)
+{
+    float* work0 = followerWork.getChannelPointer (0);
+    float* work1 = followerWork.getChannelPointer (1);
+
+    if (! flags[modLaneKnob1])
+    {
+        juce::FloatVectorOperations::fill (work0, leftTime, numSamples);
+        if (rightLane != nullptr)
+            juce::FloatVectorOperations::copy (work1, rightLane, numSamples);
+        else
+            juce::FloatVectorOperations::fill (work1, rightTime, numSamples);
+    }
+    else
+    {
+        float* lane = modBlock.getChannelPointer (modLaneKnob1);
+        signedSquareInPlace (lane, numSamples, 1.0f);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            work0[i] = juce::jlimit (lo, hi, lane[i] + leftTime);
+            work1[i] = juce::jlimit (lo, hi, lane[i] + (rightLane != nullptr ? rightLane[i] : rightTime));
+        }
+    }
+
+    processSlewSmoother (*slewFollower, followerWork, numSamples);
+}
+
 float QvDelayNodeBase::nextDuck()
 {
     const float duck = duckGain.getNextValue();

@@ -43,6 +43,11 @@ protected:
     void setDelayTimes (float left, float right);
     // Sets the tone ramps towards cutoff (HP or LP) and takes one step.
     void updateTone (float cutoff, bool highPass);
+    // Feeds the follower the left time and the right time (per sample from
+    // rightLane when given, else rightTime), with the Time lane's signed-square
+    // offset added to both and clamped to [lo, hi]; then runs the follower.
+    void followTimes (const FxModBlock& modBlock, const bool* flags, int numSamples, const float* rightLane, float lo,
+                      float hi);
     // Duck gain for this block; once the duck has settled it heads back to 1.
     float nextDuck();
 

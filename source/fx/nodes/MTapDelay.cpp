@@ -62,35 +62,11 @@ void QvFxNode_MTapDelay::updateParams (const FxModBlock& modBlock, const FxNodeP
     firstUpdate = false;
 }
 
-void QvFxNode_MTapDelay::fillTimeSignals (const FxModBlock& modBlock, const bool* flags, int numSamples)
-{
-    float* work0 = followerWork.getChannelPointer (0);
-    float* work1 = followerWork.getChannelPointer (1);
-
-    if (flags[modLaneKnob1])
-    {
-        float* lane = modBlock.getChannelPointer (modLaneKnob1);
-        signedSquareInPlace (lane, numSamples, 1.0f);
-        for (int i = 0; i < numSamples; ++i)
-        {
-            work0[i] = juce::jlimit (0.03f, 0.999999f, lane[i] + leftTime);
-            work1[i] = juce::jlimit (0.03f, 0.999999f, lane[i] + rightTime);
-        }
-    }
-    else
-    {
-        juce::FloatVectorOperations::fill (work0, leftTime, numSamples);
-        juce::FloatVectorOperations::fill (work1, rightTime, numSamples);
-    }
-
-    processSlewSmoother (*slewFollower, followerWork, numSamples);
-}
-
 void QvFxNode_MTapDelay::runDelayLoop (juce::dsp::AudioBlock<float>& block, const FxModBlock& modBlock,
                                        const bool* flags, int numChannels, int numSamples, float duck)
 {
     const float gain = std::pow (feedbackAmount.getNextValue(), 0.9f) * 0.97f + 0.08f;
-    fillTimeSignals (modBlock, flags, numSamples);
+    followTimes (modBlock, flags, numSamples, nullptr, 0.03f, 0.999999f);
 
     auto& hp = *hpToneFilter;
     auto& lp = *lpToneFilter;

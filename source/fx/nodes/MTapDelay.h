@@ -18,7 +18,6 @@ public:
 
 private:
     void updateParams (const FxModBlock& modBlock, const FxNodeParams& p, const bool* flags, int numSamples) override;
-    void fillTimeSignals (const FxModBlock& modBlock, const bool* flags, int numSamples);
     void runDelayLoop (juce::dsp::AudioBlock<float>& block, const FxModBlock& modBlock, const bool* flags,
                        int numChannels, int numSamples, float duck) override;
 

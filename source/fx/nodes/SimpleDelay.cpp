@@ -64,8 +64,6 @@ void QvFxNode_SimpleDelay::updateParams (const FxModBlock& modBlock, const FxNod
 
 void QvFxNode_SimpleDelay::fillTimeSignals (const FxModBlock& modBlock, const bool* flags, int numSamples)
 {
-    float* work0 = followerWork.getChannelPointer (0);
-    float* work1 = followerWork.getChannelPointer (1);
     const float* rightSource = nullptr;
 
     if (flags[modLaneKnob2])
@@ -82,26 +80,7 @@ void QvFxNode_SimpleDelay::fillTimeSignals (const FxModBlock& modBlock, const bo
         auxFlag = true;
     }
 
-    if (! flags[modLaneKnob1])
-    {
-        juce::FloatVectorOperations::fill (work0, leftTime, numSamples);
-        if (rightSource != nullptr)
-            juce::FloatVectorOperations::copy (work1, rightSource, numSamples);
-        else
-            juce::FloatVectorOperations::fill (work1, rightTime, numSamples);
-    }
-    else
-    {
-        float* lane = modBlock.getChannelPointer (modLaneKnob1);
-        signedSquareInPlace (lane, numSamples, 1.0f);
-        for (int i = 0; i < numSamples; ++i)
-        {
-            work0[i] = juce::jlimit (0.03f, 0.999999f, lane[i] + leftTime);
-            work1[i] = juce::jlimit (0.03f, 0.999999f, lane[i] + (rightSource != nullptr ? rightSource[i] : rightTime));
-        }
-    }
-
-    processSlewSmoother (*slewFollower, followerWork, numSamples);
+    followTimes (modBlock, flags, numSamples, rightSource, 0.03f, 0.999999f);
 }
 
 void QvFxNode_SimpleDelay::runDelayLoop (juce::dsp::AudioBlock<float>& block, const FxModBlock& modBlock,
