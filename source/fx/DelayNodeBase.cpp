@@ -29,19 +29,28 @@ void QvDelayNodeBase::processWithModulation (const juce::dsp::ProcessContextRepl
     active.multiplyBy (outputGain);
 }
 
-void QvDelayNodeBase::prepareRamps (float sampleRate)
+void QvDelayNodeBase::prepareDelayNode (const juce::dsp::ProcessSpec& spec, float lpLow, float lpHighest,
+                                        float hpLow)
 {
-    duckGain.reset ((int) std::floor (sampleRate * 0.001f));
-    for (auto* ramp : { &feedbackAmount, &hpTone, &lpTone })
-        ramp->reset ((int) std::floor (sampleRate * 0.0005f));
-}
+    processSpec = spec;
+    const float fs = (float) spec.sampleRate;
 
-void QvDelayNodeBase::setToneRanges (float sampleRate, float lpLow, float lpHighest, float hpLow)
-{
+    prepareFollower (spec, 0.35f, 0.35f);
+    prepareToneFilters (processSpec);
+
+    duckGain.reset ((int) std::floor (fs * 0.001f));
+    for (auto* ramp : { &feedbackAmount, &hpTone, &lpTone })
+        ramp->reset ((int) std::floor (fs * 0.0005f));
+
     lpToneLow = lpLow;
-    lpToneHigh = juce::jmax (lpLow, juce::jmin (lpHighest, sampleRate * 0.5f));
+    lpToneHigh = juce::jmax (lpLow, juce::jmin (lpHighest, fs * 0.5f));
     hpToneLow = hpLow;
     hpToneHigh = 1500.0f;
+
+    lastTime[0] = lastTime[1] = -1.0f;
+
+    // A new spec brings new filters and follower: set them up again from the knobs.
+    firstUpdate = true;
 }
 
 void QvDelayNodeBase::resetDelayState()
@@ -151,10 +160,14 @@ float QvDelayNodeBase::readTap (int j, float seconds)
     return flushTiny (readInterpolatedDelay (ringWrite[j], ringBegin[j], intDelay[j], fracDelay[j], ringLastIndex));
 }
 
+float QvDelayNodeBase::loopTone (int j, float x)
+{
+    return lowPassStep (*lpToneFilter, j, highPassStep (*hpToneFilter, j, x));
+}
+
 void QvDelayNodeBase::writeTap (int j, float x)
 {
-    const float w = lowPassStep (*lpToneFilter, j, highPassStep (*hpToneFilter, j, x));
-    *ringWrite[j] = flushTiny (w);
+    *ringWrite[j] = flushTiny (loopTone (j, x));
     if (++ringWrite[j] == ringLast[j])
         ringWrite[j] = ringBegin[j];
 }

@@ -21,10 +21,10 @@ protected:
     virtual void runDelayLoop (juce::dsp::AudioBlock<float>& block, const FxModBlock& modBlock, const bool* flags,
                                int numChannels, int numSamples, float duck) = 0;
 
-    // Ramp lengths: duck 1 ms, feedback and tone 0.5 ms.
-    void prepareRamps (float sampleRate);
-    // LP range [lpLow, min (lpHighest, Nyquist)], HP range [hpLow, 1500 Hz].
-    void setToneRanges (float sampleRate, float lpLow, float lpHighest, float hpLow);
+    // Takes the spec, sets up follower, tone filters and ramps (duck 1 ms,
+    // feedback and tone 0.5 ms) and restarts from the knobs. Tone ranges: LP
+    // [lpLow, min (lpHighest, Nyquist)], HP [hpLow, 1500 Hz].
+    void prepareDelayNode (const juce::dsp::ProcessSpec& spec, float lpLow, float lpHighest, float hpLow);
 
     // Clears the ring, lands the tone ramps on their targets with fresh
     // filters and lifts the duck.
@@ -51,6 +51,8 @@ protected:
     // Duck gain for this block; once the duck has settled it heads back to 1.
     float nextDuck();
 
+    // Channel j's sample through the HP then the LP tone filter.
+    float loopTone (int j, float x);
     // Tap of channel j's ring at the given delay in seconds.
     float readTap (int j, float seconds);
     // Sends x through the tone pair into channel j's ring and advances it.

@@ -11,22 +11,13 @@ QvFxNode_MTapDelay::QvFxNode_MTapDelay() : QvDelayNodeBase (4.1f) {}
 
 void QvFxNode_MTapDelay::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    processSpec = spec;
-    const float fs = (float) spec.sampleRate;
+    prepareDelayNode (spec, 300.0f, 18000.0f, 160.0f);
+    spreadAmount.reset ((int) std::floor ((float) spec.sampleRate * 0.05f));
 
-    prepareFollower (spec, 0.35f, 0.35f);
-    prepareToneFilters (processSpec);
-
-    prepareRamps (fs);
-    spreadAmount.reset ((int) std::floor (fs * 0.05f));
-    setToneRanges (fs, 300.0f, 18000.0f, 160.0f);
-
+    // New lines start empty, like the follower and filters.
     for (auto& line : tapLines)
         line.prepare (spec.sampleRate, 1.0f);
-
-    // A new spec brings new filters, follower and lines: start them from the knobs.
     lineInput[0] = lineInput[1] = 0.0f;
-    firstUpdate = true;
 }
 
 void QvFxNode_MTapDelay::reset()
@@ -68,9 +59,7 @@ void QvFxNode_MTapDelay::runDelayLoop (juce::dsp::AudioBlock<float>& block, cons
     const float gain = std::pow (feedbackAmount.getNextValue(), 0.9f) * 0.97f + 0.08f;
     followTimes (modBlock, flags, numSamples, nullptr, 0.03f, 0.999999f);
 
-    auto& hp = *hpToneFilter;
-    auto& lp = *lpToneFilter;
-    auto tone = [&] (int c, float x) { return flushTiny (lowPassStep (lp, c, highPassStep (hp, c, x))); };
+    auto tone = [this] (int c, float x) { return flushTiny (loopTone (c, x)); };
 
     for (int i = 0; i < numSamples; ++i)
     {

@@ -11,20 +11,8 @@ QvFxNode_PingPongDelay::QvFxNode_PingPongDelay() : QvDelayNodeBase (4.0f) {}
 
 void QvFxNode_PingPongDelay::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    processSpec = spec;
-    const float fs = (float) spec.sampleRate;
-
-    prepareRingBuffer ((int) (fs * 1.3f));
-    prepareFollower (spec, 0.35f, 0.35f);
-    prepareToneFilters (processSpec);
-
-    prepareRamps (fs);
-    setToneRanges (fs, 200.0f, 18000.0f, 25.0f);
-
-    lastTime[0] = lastTime[1] = -1.0f;
-
-    // A new spec brings new filters and follower: set them up again from the knobs.
-    firstUpdate = true;
+    prepareDelayNode (spec, 200.0f, 18000.0f, 25.0f);
+    prepareRingBuffer ((int) ((float) spec.sampleRate * 1.3f));
 }
 
 void QvFxNode_PingPongDelay::reset()

@@ -17,27 +17,18 @@ QvFxNode_RevDelay::QvFxNode_RevDelay() : QvDelayNodeBase (4.15f)
 
 void QvFxNode_RevDelay::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    processSpec = spec;
+    prepareDelayNode (spec, 200.0f, 18000.0f, 40.0f);
     const float fs = (float) spec.sampleRate;
 
     // The right time reaches 1.3 s: the delay line needs that plus its
     // interpolation neighbour, the segment buffer that plus one sample.
     prepareRingBuffer ((int) (fs * 1.3f) + 3);
-    prepareFollower (spec, 0.35f, 0.35f);
-    prepareToneFilters (processSpec);
     reverseBuffer.setSize (2, juce::jmax ((int) fs + 5000, (int) (fs * 1.3f) + 2));
     reverseBuffer.clear();
 
-    prepareRamps (fs);
     crossFeed.reset ((int) std::floor (fs * 0.0005f));
     windowGain.reset ((int) std::floor (fs * 0.01f));
-    setToneRanges (fs, 200.0f, 18000.0f, 40.0f);
-
-    lastTime[0] = lastTime[1] = -1.0f;
     segmentCounter[0] = segmentCounter[1] = 0;
-
-    // A new spec brings new filters, follower and segments: set them from the knobs.
-    firstUpdate = true;
 }
 
 void QvFxNode_RevDelay::reset()

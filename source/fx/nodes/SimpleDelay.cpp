@@ -10,23 +10,13 @@ QvFxNode_SimpleDelay::QvFxNode_SimpleDelay() : QvDelayNodeBase (4.0f) {}
 
 void QvFxNode_SimpleDelay::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    processSpec = spec;
+    prepareDelayNode (spec, 250.0f, 17000.0f, 25.0f);
     const float fs = (float) spec.sampleRate;
 
     // The right time reaches 1.3 s; the interpolated read needs that delay
     // plus one more sample inside the circular line, hence the extra slots.
     prepareRingBuffer ((int) (fs * 1.3f) + 3);
-    prepareFollower (spec, 0.35f, 0.35f);
-    prepareToneFilters (processSpec);
-
-    prepareRamps (fs);
     crossFeed.reset ((int) std::floor (fs * 0.0005f));
-    setToneRanges (fs, 250.0f, 17000.0f, 25.0f);
-
-    lastTime[0] = lastTime[1] = -1.0f;
-
-    // A new spec brings new filters and follower: set them up again from the knobs.
-    firstUpdate = true;
 }
 
 void QvFxNode_SimpleDelay::reset()
