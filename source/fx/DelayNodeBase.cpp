@@ -53,13 +53,21 @@ void QvDelayNodeBase::prepareDelayNode (const juce::dsp::ProcessSpec& spec, floa
     firstUpdate = true;
 }
 
-void QvDelayNodeBase::resetDelayState()
+void QvDelayNodeBase::reset()
 {
     clearRingBuffer();
     hpTone.setCurrentAndTargetValue (hpTone.getTargetValue());
     lpTone.setCurrentAndTargetValue (lpTone.getTargetValue());
     snapToneFilters();
     duckGain.setCurrentAndTargetValue (1.0f);
+}
+
+void QvDelayNodeBase::applyParamsNow (FxNodeParams params)
+{
+    setTonesNow (params);
+    snapToneFilters();
+    duckGain.setCurrentAndTargetValue (0.0f);
+    duckGain.setTargetValue (1.0f);
 }
 
 void QvDelayNodeBase::setTonesNow (const FxNodeParams& params)

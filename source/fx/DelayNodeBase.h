@@ -13,6 +13,12 @@ public:
     void processWithModulation (const juce::dsp::ProcessContextReplacing<float>& context, const FxModBlock& modBlock,
                                 const FxNodeParams* params, const bool* modulatedFlags, int numSamples) final;
 
+    // Clears the ring, lands the tone ramps on their targets with fresh
+    // filters and lifts the duck.
+    void reset() override;
+    // Tone straight to the knob with fresh filters; the output fades in.
+    void applyParamsNow (FxNodeParams params) override;
+
 protected:
     explicit QvDelayNodeBase (float outputGainToUse);
 
@@ -26,9 +32,6 @@ protected:
     // [lpLow, min (lpHighest, Nyquist)], HP [hpLow, 1500 Hz].
     void prepareDelayNode (const juce::dsp::ProcessSpec& spec, float lpLow, float lpHighest, float hpLow);
 
-    // Clears the ring, lands the tone ramps on their targets with fresh
-    // filters and lifts the duck.
-    void resetDelayState();
     // Puts the tone ramps straight on the knob (HP when button4 is on).
     void setTonesNow (const FxNodeParams& params);
     // Tunes both tone filters to the ramps' current values.

@@ -25,7 +25,7 @@ void QvFxNode_MTapDelay::reset()
     for (auto& line : tapLines)
         line.clear();
 
-    resetDelayState();
+    QvDelayNodeBase::reset();
 }
 
 void QvFxNode_MTapDelay::applyParamsNow (FxNodeParams params)

@@ -15,19 +15,6 @@ void QvFxNode_PingPongDelay::prepare (const juce::dsp::ProcessSpec& spec)
     prepareRingBuffer ((int) ((float) spec.sampleRate * 1.3f));
 }
 
-void QvFxNode_PingPongDelay::reset()
-{
-    resetDelayState();
-}
-
-void QvFxNode_PingPongDelay::applyParamsNow (FxNodeParams params)
-{
-    setTonesNow (params);
-    snapToneFilters();
-    duckGain.setCurrentAndTargetValue (0.0f);
-    duckGain.setTargetValue (1.0f);
-}
-
 void QvFxNode_PingPongDelay::updateParams (const FxModBlock& modBlock, const FxNodeParams& p, const bool* flags,
                                            int numSamples)
 {

@@ -11,8 +11,6 @@ public:
     QvFxNode_PingPongDelay();
 
     void prepare (const juce::dsp::ProcessSpec& spec) override;
-    void reset() override;
-    void applyParamsNow (FxNodeParams params) override;
 
 private:
     void updateParams (const FxModBlock& modBlock, const FxNodeParams& p, const bool* flags, int numSamples) override;

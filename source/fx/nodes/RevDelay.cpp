@@ -33,7 +33,7 @@ void QvFxNode_RevDelay::prepare (const juce::dsp::ProcessSpec& spec)
 
 void QvFxNode_RevDelay::reset()
 {
-    resetDelayState(); // the segment buffer keeps its contents
+    QvDelayNodeBase::reset(); // the segment buffer keeps its contents
     segmentCounter[0] = segmentCounter[1] = 0;
 }
 

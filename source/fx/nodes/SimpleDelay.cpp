@@ -19,19 +19,6 @@ void QvFxNode_SimpleDelay::prepare (const juce::dsp::ProcessSpec& spec)
     crossFeed.reset ((int) std::floor (fs * 0.0005f));
 }
 
-void QvFxNode_SimpleDelay::reset()
-{
-    resetDelayState();
-}
-
-void QvFxNode_SimpleDelay::applyParamsNow (FxNodeParams params)
-{
-    setTonesNow (params);
-    snapToneFilters();
-    duckGain.setCurrentAndTargetValue (0.0f);
-    duckGain.setTargetValue (1.0f);
-}
-
 void QvFxNode_SimpleDelay::updateParams (const FxModBlock& modBlock, const FxNodeParams& p, const bool* flags,
                                          int numSamples)
 {
