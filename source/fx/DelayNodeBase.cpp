@@ -23,6 +23,7 @@ void QvDelayNodeBase::processWithModulation (const juce::dsp::ProcessContextRepl
     const int numChannels = juce::jmin ((int) active.getNumChannels(), 2);
 
     updateParams (modBlock, *params, modulatedFlags, n);
+    firstUpdate = false;
     active.multiplyBy (0.25f);
     const float duck = nextDuck();
     runDelayLoop (active, modBlock, modulatedFlags, numChannels, n, duck);

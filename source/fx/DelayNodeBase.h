@@ -22,6 +22,7 @@ public:
 protected:
     explicit QvDelayNodeBase (float outputGainToUse);
 
+    // Sets the block's targets; firstUpdate holds only on the first call after prepare.
     virtual void updateParams (const FxModBlock& modBlock, const FxNodeParams& p, const bool* flags,
                                int numSamples) = 0;
     virtual void runDelayLoop (juce::dsp::AudioBlock<float>& block, const FxModBlock& modBlock, const bool* flags,

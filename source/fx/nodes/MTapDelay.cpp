@@ -50,7 +50,6 @@ void QvFxNode_MTapDelay::updateParams (const FxModBlock& modBlock, const FxNodeP
 
     const float cutoff = modulatedKnob (p.knob4, modLaneKnob4, modBlock, flags, numSamples, 0.0001f, 0.9999f);
     updateTone (cutoff, p.button4 > 0.5f);
-    firstUpdate = false;
 }
 
 void QvFxNode_MTapDelay::runDelayLoop (juce::dsp::AudioBlock<float>& block, const FxModBlock& modBlock,

@@ -28,7 +28,6 @@ void QvFxNode_PingPongDelay::updateParams (const FxModBlock& modBlock, const FxN
                              ? (p.knob4 + laneMaximum (modBlock, modLaneKnob4, numSamples)) * 0.999899f + 0.0001f
                              : p.knob4;
     updateTone (cutoff, p.button4 != 0.0f);
-    firstUpdate = false;
 }
 
 void QvFxNode_PingPongDelay::fillTimeSignals (const FxModBlock& modBlock, const bool* flags, int numSamples)

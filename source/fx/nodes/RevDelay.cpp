@@ -78,7 +78,6 @@ void QvFxNode_RevDelay::updateParams (const FxModBlock& modBlock, const FxNodePa
                              ? (p.knob4 + laneMaximum (modBlock, modLaneKnob4, numSamples)) * 0.9998f + 0.0001f
                              : p.knob4;
     updateTone (cutoff, p.button4 != 0.0f);
-    firstUpdate = false;
 }
 
 void QvFxNode_RevDelay::fillTimeSignals (const FxModBlock& modBlock, const bool* flags, int numSamples)

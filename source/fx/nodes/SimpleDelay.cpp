@@ -36,7 +36,6 @@ void QvFxNode_SimpleDelay::updateParams (const FxModBlock& modBlock, const FxNod
     // Unclamped here: the tone ramp's value is clamped where it tunes the filter.
     const float cutoff = p.knob4 + (flags[modLaneKnob4] ? laneMaximum (modBlock, modLaneKnob4, numSamples) : 0.0f);
     updateTone (cutoff, p.button4 != 0.0f);
-    firstUpdate = false;
 }
 
 void QvFxNode_SimpleDelay::fillTimeSignals (const FxModBlock& modBlock, const bool* flags, int numSamples)
