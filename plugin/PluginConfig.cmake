@@ -53,3 +53,11 @@ target_link_libraries(QvKorvel
 
 # The VST2 library is named like the bundle, without the lib prefix.
 set_target_properties(QvKorvel_VST PROPERTIES PREFIX "")
+
+# Hosts look for the bundle folder named after `uname -m`, which says i686 on a
+# 32-bit system, while the bundle layout names the folder i386-linux.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    add_custom_command(TARGET QvKorvel_VST3 POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E create_symlink i386-linux
+                "$<GENEX_EVAL:$<TARGET_PROPERTY:QvKorvel_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>/Contents/i686-linux")
+endif()

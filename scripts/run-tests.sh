@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds the plug-ins, the tests and the benchmarks,
 # and runs every test (unit tests and host tests against the built plug-ins).
+# Then builds the 32-bit plug-ins and runs the host tests against them with a
+# 32-bit host, checking them against the 64-bit build both ways.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,6 +11,25 @@ bash scripts/install-deps.sh
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
+snapshots=$PWD/build/snapshots
+rm -rf "$snapshots"
+
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}"
 cmake --build build/test
-ctest --test-dir build/test --output-on-failure -j "$(nproc)" --timeout 600
+QVK_SNAPSHOT_OUT=$snapshots/x86_64 \
+    ctest --test-dir build/test --output-on-failure -j "$(nproc)" --timeout 600
+
+status=0
+bash scripts/build-i386.sh test || status=$?
+if [ $status -eq 3 ]; then
+    echo "=== 32-bit (i386) host tests SKIPPED (reason above); the 64-bit tests ran ==="
+    exit 0
+fi
+[ $status -eq 0 ] || exit $status
+
+# The 32-bit build against the 64-bit one's snapshot, then the 64-bit build
+# restoring the 32-bit one's chunk.
+QVK_SNAPSHOT_REF=$snapshots/x86_64 QVK_SNAPSHOT_OUT=$snapshots/i386 \
+    ctest --test-dir build/i386-test -L host --output-on-failure -j "$(nproc)" --timeout 600
+QVK_SNAPSHOT_REF=$snapshots/i386 \
+    ctest --test-dir build/test -R CrossBuildTest --output-on-failure --timeout 600
