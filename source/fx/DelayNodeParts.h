@@ -2,6 +2,7 @@
 
 #include <JuceHeader.h>
 
+#include "fx/SoftClip.h"
 #include "fx/ToneFilter.h"
 
 #include <cmath>
@@ -93,5 +94,27 @@ inline void signedSquareInPlace (float* lane, int numSamples, float scale)
     const float s = maximum < 0.0f ? -scale : scale;
     for (int i = 0; i < numSamples; ++i)
         lane[i] = lane[i] * lane[i] * s;
+}
+
+// Right time as a factor of the left, 0.7 to 1.3 with 1 at the knob's centre.
+inline float rightTimeFactor (float knob)
+{
+    return knob > 0.5f ? 1.0f + 0.29999995f * std::pow (2.0f * knob - 1.0f, 3.0f)
+                       : 0.7f + 0.3f * std::pow (2.0f * knob, 0.3333f);
+}
+
+// Saturated feedback of both taps, each channel taking the share cross of the
+// other's tap; a mono line feeds back its own tap.
+inline void crossedFeedback (const float (&tap)[2], float (&fb)[2], float gain, float cross, int numChannels)
+{
+    if (numChannels == 2)
+    {
+        fb[0] = softClipRational (gain * ((1.0f - cross) * tap[0] + cross * tap[1]));
+        fb[1] = softClipRational (gain * ((1.0f - cross) * tap[1] + cross * tap[0]));
+    }
+    else
+    {
+        fb[0] = softClipRational (gain * tap[0]);
+    }
 }
 } // namespace delayparts

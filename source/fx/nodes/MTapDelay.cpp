@@ -1,118 +1,45 @@
 #include "fx/nodes/MTapDelay.h"
 
 #include "fx/DelayNodeParts.h"
-#include "fx/DelaySync.h"
-#include "fx/NodeRates.h"
 #include "fx/SoftClip.h"
 
 #include <cmath>
 
 using namespace delayparts;
 
-QvFxNode_MTapDelay::QvFxNode_MTapDelay() = default;
+QvFxNode_MTapDelay::QvFxNode_MTapDelay() : QvDelayNodeBase (4.1f) {}
 
 void QvFxNode_MTapDelay::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    processSpec = spec;
-    const float fs = (float) spec.sampleRate;
+    prepareDelayNode (spec, 300.0f, 18000.0f, 160.0f);
+    spreadAmount.reset ((int) std::floor ((float) spec.sampleRate * 0.05f));
 
-    prepareFollower (spec, 0.35f, 0.35f);
-    prepareToneFilters (processSpec);
-
-    duckGain.reset ((int) std::floor (fs * 0.001f));
-    spreadAmount.reset ((int) std::floor (fs * 0.05f));
-    for (auto* ramp : { &feedbackAmount, &hpTone, &lpTone })
-        ramp->reset ((int) std::floor (fs * 0.0005f));
-
-    lpToneLow = 300.0f;
-    lpToneHigh = juce::jmax (300.0f, juce::jmin (18000.0f, fs * 0.5f));
-    hpToneLow = 160.0f;
-    hpToneHigh = 1500.0f;
-
+    // New lines start empty, like the follower and filters.
     for (auto& line : tapLines)
         line.prepare (spec.sampleRate, 1.0f);
-
-    // A new spec brings new filters, follower and lines: start them from the knobs.
     lineInput[0] = lineInput[1] = 0.0f;
-    firstUpdate = true;
 }
 
 void QvFxNode_MTapDelay::reset()
 {
-    clearRingBuffer();
     for (auto& line : tapLines)
         line.clear();
 
-    hpTone.setCurrentAndTargetValue (hpTone.getTargetValue());
-    lpTone.setCurrentAndTargetValue (lpTone.getTargetValue());
-    snapToneFilters();
-    duckGain.setCurrentAndTargetValue (1.0f);
+    QvDelayNodeBase::reset();
 }
 
 void QvFxNode_MTapDelay::applyParamsNow (FxNodeParams params)
 {
-    const bool highPass = params.button4 > 0.0f;
-    hpTone.setCurrentAndTargetValue (highPass ? params.knob4 : 0.0f);
-    lpTone.setCurrentAndTargetValue (highPass ? 1.0f : params.knob4);
+    setTonesNow (params);
     snapToneFilters();
-}
-
-void QvFxNode_MTapDelay::snapToneFilters()
-{
-    if (hpToneFilter == nullptr || lpToneFilter == nullptr)
-        return;
-
-    setToneNormalised (*hpToneFilter, hpTone.getCurrentValue(), hpToneLow, hpToneHigh);
-    setToneNormalised (*lpToneFilter, lpTone.getCurrentValue(), lpToneLow, lpToneHigh);
-    hpToneFilter->state[0] = hpToneFilter->state[1] = 0.0f;
-    lpToneFilter->state[0] = lpToneFilter->state[1] = 0.0f;
-}
-
-void QvFxNode_MTapDelay::processWithModulation (const juce::dsp::ProcessContextReplacing<float>& context,
-                                                const FxModBlock& modBlock, const FxNodeParams* params,
-                                                const bool* modulatedFlags, int numSamples)
-{
-    auto block = context.getOutputBlock();
-    const int n = juce::jmin (numSamples, (int) block.getNumSamples(), (int) followerWork.getNumSamples());
-    if (n <= 0)
-        return;
-
-    auto active = block.getSubBlock (0, (size_t) n);
-    const int numChannels = juce::jmin ((int) active.getNumChannels(), 2);
-
-    updateParams (modBlock, *params, modulatedFlags, n);
-    active.multiplyBy (0.25f);
-
-    const float duck = duckGain.getNextValue();
-    if (! duckGain.isSmoothing() && duckGain.getTargetValue() != 1.0f)
-        duckGain.setTargetValue (1.0f);
-
-    runTapLoop (active, modBlock, modulatedFlags, numChannels, n, duck);
-    active.multiplyBy (4.1f);
 }
 
 void QvFxNode_MTapDelay::updateParams (const FxModBlock& modBlock, const FxNodeParams& p, const bool* flags,
                                        int numSamples)
 {
-    const bool sync = p.button1 > 0.5f;
     widthOn = p.button2 > 0.5f;
-    const float widthFactor = widthOn ? 0.9f : 1.0f;
-    const float time = sync ? juce::jlimit (0.03f, 1.0f, syncDelaySeconds (p.knob1, tempoBpm))
-                            : logInterpolate (p.knob1, 0.03f, 1.0f);
-
-    if (time != leftTime || time * widthFactor != rightTime)
-    {
-        leftTime = time;
-        rightTime = time * widthFactor;
-        if (duckGain.getTargetValue() != 0.7f)
-            duckGain.setTargetValue (0.7f);
-    }
-
-    if (firstUpdate)
-    {
-        slewFollower->state[0] = leftTime;
-        slewFollower->state[1] = rightTime;
-    }
+    const float time = knobDelaySeconds (p.knob1, p.button1 > 0.5f);
+    setDelayTimes (time, time * (widthOn ? 0.9f : 1.0f));
 
     const float spread = 1.0f - modulatedKnob (p.knob2, modLaneKnob2, modBlock, flags, numSamples, 0.0001f, 0.999999f);
     spreadAmount.setTargetValue (std::pow (spread, 1.378f) * 0.65f + 0.25f);
@@ -122,55 +49,16 @@ void QvFxNode_MTapDelay::updateParams (const FxModBlock& modBlock, const FxNodeP
                                        : juce::jlimit (0.0001f, 0.999999f, p.knob3));
 
     const float cutoff = modulatedKnob (p.knob4, modLaneKnob4, modBlock, flags, numSamples, 0.0001f, 0.9999f);
-    if (p.button4 > 0.5f)
-    {
-        lpTone.setTargetValue (1.0f);
-        hpTone.setTargetValue (cutoff);
-    }
-    else
-    {
-        hpTone.setTargetValue (0.0f);
-        lpTone.setTargetValue (cutoff);
-    }
-
-    stepToneRamp (*hpToneFilter, hpTone, hpToneLow, hpToneHigh, firstUpdate);
-    stepToneRamp (*lpToneFilter, lpTone, lpToneLow, lpToneHigh, firstUpdate);
-    firstUpdate = false;
+    updateTone (cutoff, p.button4 > 0.5f);
 }
 
-void QvFxNode_MTapDelay::fillTimeSignals (const FxModBlock& modBlock, const bool* flags, int numSamples)
-{
-    float* work0 = followerWork.getChannelPointer (0);
-    float* work1 = followerWork.getChannelPointer (1);
-
-    if (flags[modLaneKnob1])
-    {
-        float* lane = modBlock.getChannelPointer (modLaneKnob1);
-        signedSquareInPlace (lane, numSamples, 1.0f);
-        for (int i = 0; i < numSamples; ++i)
-        {
-            work0[i] = juce::jlimit (0.03f, 0.999999f, lane[i] + leftTime);
-            work1[i] = juce::jlimit (0.03f, 0.999999f, lane[i] + rightTime);
-        }
-    }
-    else
-    {
-        juce::FloatVectorOperations::fill (work0, leftTime, numSamples);
-        juce::FloatVectorOperations::fill (work1, rightTime, numSamples);
-    }
-
-    processSlewSmoother (*slewFollower, followerWork, numSamples);
-}
-
-void QvFxNode_MTapDelay::runTapLoop (juce::dsp::AudioBlock<float>& block, const FxModBlock& modBlock,
-                                     const bool* flags, int numChannels, int numSamples, float duck)
+void QvFxNode_MTapDelay::runDelayLoop (juce::dsp::AudioBlock<float>& block, const FxModBlock& modBlock,
+                                       const bool* flags, int numChannels, int numSamples, float duck)
 {
     const float gain = std::pow (feedbackAmount.getNextValue(), 0.9f) * 0.97f + 0.08f;
-    fillTimeSignals (modBlock, flags, numSamples);
+    followTimes (modBlock, flags, numSamples, nullptr, 0.03f, 0.999999f);
 
-    auto& hp = *hpToneFilter;
-    auto& lp = *lpToneFilter;
-    auto tone = [&] (int c, float x) { return flushTiny (lowPassStep (lp, c, highPassStep (hp, c, x))); };
+    auto tone = [this] (int c, float x) { return flushTiny (loopTone (c, x)); };
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -221,6 +109,5 @@ void QvFxNode_MTapDelay::runTapLoop (juce::dsp::AudioBlock<float>& block, const 
         if (x >= -1.0e-8f && x <= 1.0e-8f)
             x = 0.0f;
 
-    flushStates (hp);
-    flushStates (lp);
+    flushToneStates();
 }

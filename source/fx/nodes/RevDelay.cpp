@@ -1,15 +1,13 @@
 #include "fx/nodes/RevDelay.h"
 
 #include "fx/DelayNodeParts.h"
-#include "fx/DelaySync.h"
-#include "fx/NodeRates.h"
-#include "fx/SoftClip.h"
 
 #include <cmath>
 
 using namespace delayparts;
 
-QvFxNode_RevDelay::QvFxNode_RevDelay()
+// 4.15 rather than 4: the reversed chunks come out a little louder than the simple delay.
+QvFxNode_RevDelay::QvFxNode_RevDelay() : QvDelayNodeBase (4.15f)
 {
     // Two half-sine lobes over 0..2046: zeros at a segment's start, middle and end.
     for (int i = 0; i < windowSize; ++i)
@@ -19,64 +17,30 @@ QvFxNode_RevDelay::QvFxNode_RevDelay()
 
 void QvFxNode_RevDelay::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    processSpec = spec;
+    prepareDelayNode (spec, 200.0f, 18000.0f, 40.0f);
     const float fs = (float) spec.sampleRate;
 
     // The right time reaches 1.3 s: the delay line needs that plus its
     // interpolation neighbour, the segment buffer that plus one sample.
     prepareRingBuffer ((int) (fs * 1.3f) + 3);
-    prepareFollower (spec, 0.35f, 0.35f);
-    prepareToneFilters (processSpec);
     reverseBuffer.setSize (2, juce::jmax ((int) fs + 5000, (int) (fs * 1.3f) + 2));
     reverseBuffer.clear();
 
-    duckGain.reset ((int) std::floor (fs * 0.001f));
-    for (auto* ramp : { &feedbackAmount, &crossFeed, &hpTone, &lpTone })
-        ramp->reset ((int) std::floor (fs * 0.0005f));
+    crossFeed.reset ((int) std::floor (fs * 0.0005f));
     windowGain.reset ((int) std::floor (fs * 0.01f));
-
-    lpToneLow = 200.0f;
-    lpToneHigh = juce::jmax (200.0f, juce::jmin (18000.0f, fs * 0.5f));
-    hpToneLow = 40.0f;
-    hpToneHigh = 1500.0f;
-
-    lastTime[0] = lastTime[1] = -1.0f;
     segmentCounter[0] = segmentCounter[1] = 0;
-
-    // A new spec brings new filters, follower and segments: set them from the knobs.
-    firstUpdate = true;
 }
 
 void QvFxNode_RevDelay::reset()
 {
-    clearRingBuffer(); // the segment buffer keeps its contents
-    hpTone.setCurrentAndTargetValue (hpTone.getTargetValue());
-    lpTone.setCurrentAndTargetValue (lpTone.getTargetValue());
-    snapToneFilters();
-    if (hpToneFilter != nullptr && lpToneFilter != nullptr)
-    {
-        hpToneFilter->state[0] = hpToneFilter->state[1] = 0.0f;
-        lpToneFilter->state[0] = lpToneFilter->state[1] = 0.0f;
-    }
-    duckGain.setCurrentAndTargetValue (1.0f);
+    QvDelayNodeBase::reset(); // the segment buffer keeps its contents
     segmentCounter[0] = segmentCounter[1] = 0;
 }
 
 void QvFxNode_RevDelay::applyParamsNow (FxNodeParams params)
 {
-    const bool highPass = params.button4 > 0.0f;
-    hpTone.setCurrentAndTargetValue (highPass ? params.knob4 : 0.0f);
-    lpTone.setCurrentAndTargetValue (highPass ? 1.0f : params.knob4);
-    snapToneFilters();
-}
-
-void QvFxNode_RevDelay::snapToneFilters()
-{
-    if (hpToneFilter == nullptr || lpToneFilter == nullptr)
-        return;
-
-    setToneNormalised (*hpToneFilter, hpTone.getCurrentValue(), hpToneLow, hpToneHigh);
-    setToneNormalised (*lpToneFilter, lpTone.getCurrentValue(), lpToneLow, lpToneHigh);
+    setTonesNow (params);
+    retuneToneFilters();
 }
 
 void QvFxNode_RevDelay::setSegmentLength (int channel)
@@ -87,61 +51,17 @@ void QvFxNode_RevDelay::setSegmentLength (int channel)
     segmentInverse[channel] = 1.0f / (float) segmentLength[channel];
 }
 
-void QvFxNode_RevDelay::processWithModulation (const juce::dsp::ProcessContextReplacing<float>& context,
-                                               const FxModBlock& modBlock, const FxNodeParams* params,
-                                               const bool* modulatedFlags, int numSamples)
-{
-    auto block = context.getOutputBlock();
-    const int n = juce::jmin (numSamples, (int) block.getNumSamples(), (int) followerWork.getNumSamples());
-    if (n <= 0)
-        return;
-
-    auto active = block.getSubBlock (0, (size_t) n);
-    const int numChannels = juce::jmin ((int) active.getNumChannels(), 2);
-
-    updateParams (modBlock, *params, modulatedFlags, n);
-    active.multiplyBy (0.25f);
-
-    const float duck = duckGain.getNextValue();
-    if (! duckGain.isSmoothing() && duckGain.getTargetValue() != 1.0f)
-        duckGain.setTargetValue (1.0f);
-
-    runDelayLoop (active, modBlock, modulatedFlags, numChannels, n, duck);
-
-    // 4.15 rather than 4: the reversed chunks come out a little louder than the simple delay.
-    active.multiplyBy (4.15f);
-}
-
 void QvFxNode_RevDelay::updateParams (const FxModBlock& modBlock, const FxNodeParams& p, const bool* flags,
                                       int numSamples)
 {
-    const bool sync = p.button1 != 0.0f;
-    const float time = sync ? juce::jlimit (0.03f, 1.0f, syncDelaySeconds (p.knob1, tempoBpm))
-                            : logInterpolate (p.knob1, 0.03f, 1.0f);
+    const float time = knobDelaySeconds (p.knob1, p.button1 != 0.0f);
 
     auxFlag = p.knob2 != 0.5f;
     perChannelSegment = auxFlag;
-    const float offset = p.knob2 > 0.5f ? 1.0f + 0.29999995f * std::pow (2.0f * p.knob2 - 1.0f, 3.0f)
-                                        : 0.7f + 0.3f * std::pow (2.0f * p.knob2, 0.3333f);
-
-    if (time != leftTime)
-    {
-        leftTime = time;
-        if (duckGain.getTargetValue() != 0.7f)
-            duckGain.setTargetValue (0.7f);
-    }
-
-    if (time * offset != rightTime)
-    {
-        rightTime = time * offset;
-        if (duckGain.getTargetValue() != 0.7f)
-            duckGain.setTargetValue (0.7f);
-    }
+    setDelayTimes (time, time * rightTimeFactor (p.knob2));
 
     if (firstUpdate)
     {
-        slewFollower->state[0] = leftTime;
-        slewFollower->state[1] = rightTime;
         segmentTime[0] = leftTime;
         segmentTime[1] = rightTime;
         setSegmentLength (0);
@@ -157,26 +77,11 @@ void QvFxNode_RevDelay::updateParams (const FxModBlock& modBlock, const FxNodePa
     const float cutoff = flags[modLaneKnob4]
                              ? (p.knob4 + laneMaximum (modBlock, modLaneKnob4, numSamples)) * 0.9998f + 0.0001f
                              : p.knob4;
-    if (p.button4 != 0.0f)
-    {
-        lpTone.setTargetValue (1.0f);
-        hpTone.setTargetValue (cutoff);
-    }
-    else
-    {
-        hpTone.setTargetValue (0.0f);
-        lpTone.setTargetValue (cutoff);
-    }
-
-    stepToneRamp (*hpToneFilter, hpTone, hpToneLow, hpToneHigh, firstUpdate);
-    stepToneRamp (*lpToneFilter, lpTone, lpToneLow, lpToneHigh, firstUpdate);
-    firstUpdate = false;
+    updateTone (cutoff, p.button4 != 0.0f);
 }
 
 void QvFxNode_RevDelay::fillTimeSignals (const FxModBlock& modBlock, const bool* flags, int numSamples)
 {
-    float* work0 = followerWork.getChannelPointer (0);
-    float* work1 = followerWork.getChannelPointer (1);
     const float* rightSource = nullptr;
 
     if (flags[modLaneKnob2])
@@ -192,26 +97,7 @@ void QvFxNode_RevDelay::fillTimeSignals (const FxModBlock& modBlock, const bool*
         auxFlag = true;
     }
 
-    if (! flags[modLaneKnob1])
-    {
-        juce::FloatVectorOperations::fill (work0, leftTime, numSamples);
-        if (rightSource != nullptr)
-            juce::FloatVectorOperations::copy (work1, rightSource, numSamples);
-        else
-            juce::FloatVectorOperations::fill (work1, rightTime, numSamples);
-    }
-    else
-    {
-        float* lane = modBlock.getChannelPointer (modLaneKnob1);
-        signedSquareInPlace (lane, numSamples, 1.0f);
-        for (int i = 0; i < numSamples; ++i)
-        {
-            work0[i] = juce::jlimit (0.05f, 1.0f, lane[i] + leftTime);
-            work1[i] = juce::jlimit (0.05f, 1.0f, lane[i] + (rightSource != nullptr ? rightSource[i] : rightTime));
-        }
-    }
-
-    processSlewSmoother (*slewFollower, followerWork, numSamples);
+    followTimes (modBlock, flags, numSamples, rightSource, 0.05f, 1.0f);
 }
 
 void QvFxNode_RevDelay::runDelayLoop (juce::dsp::AudioBlock<float>& block, const FxModBlock& modBlock,
@@ -221,11 +107,7 @@ void QvFxNode_RevDelay::runDelayLoop (juce::dsp::AudioBlock<float>& block, const
     fillTimeSignals (modBlock, flags, numSamples);
     const float cross = crossFeed.getNextValue();
 
-    const float fs = (float) processSpec.sampleRate;
-    const int maxWhole = ringLastIndex - 1;
     const float knobTimes[2] = { leftTime, rightTime };
-    auto& hp = *hpToneFilter;
-    auto& lp = *lpToneFilter;
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -275,34 +157,18 @@ void QvFxNode_RevDelay::runDelayLoop (juce::dsp::AudioBlock<float>& block, const
         ++segmentCounter[1];
 
         float tap[2] = { 0.0f, 0.0f };
+        for (int j = 0; j < numChannels; ++j)
+            tap[j] = readTap (j, times[j]);
+
         float fb[2] = { 0.0f, 0.0f };
+        crossedFeedback (tap, fb, gain, cross, numChannels);
 
         for (int j = 0; j < numChannels; ++j)
         {
-            splitDelay (times[j], fs, maxWhole, intDelay[j], fracDelay[j], lastTime[j]);
-            tap[j] = flushTiny (readInterpolatedDelay (ringWrite[j], ringBegin[j], intDelay[j], fracDelay[j], ringLastIndex));
-        }
-
-        if (numChannels == 2)
-        {
-            fb[0] = softClipRational (gain * ((1.0f - cross) * tap[0] + cross * tap[1]));
-            fb[1] = softClipRational (gain * ((1.0f - cross) * tap[1] + cross * tap[0]));
-        }
-        else
-        {
-            fb[0] = softClipRational (gain * tap[0]);
-        }
-
-        for (int j = 0; j < numChannels; ++j)
-        {
-            const float w = lowPassStep (lp, j, highPassStep (hp, j, (reversed[j] + fb[j]) * duck));
-            *ringWrite[j] = flushTiny (w);
-            if (++ringWrite[j] == ringLast[j])
-                ringWrite[j] = ringBegin[j];
+            writeTap (j, (reversed[j] + fb[j]) * duck);
             block.setSample (j, i, tap[j]);
         }
     }
 
-    flushStates (hp);
-    flushStates (lp);
+    flushToneStates();
 }
