@@ -13,7 +13,7 @@ namespace
     constexpr int blockSize = 480;
 
     // Indexes of the layout the host sees.
-    enum Index { lowMute = 1, lowSolo = 2, midMute = 164, midSolo = 165, highMute = 327, highSolo = 328,
+    enum Index { masterLim = 489, lowMute = 1, lowSolo = 2, midMute = 164, midSolo = 165, highMute = 327, highSolo = 328,
                  masterByp = 491, masterPan = 493, masterOut = 494 };
 
     struct HostedEngineTest : hosting::HostedPluginFixture
@@ -140,6 +140,56 @@ TEST_P (HostedEngineTest, MasterPanAndOutputGainAtTheirExtremes)
     const auto quiet = runBlock (0.1f);
     EXPECT_NEAR (quiet.getSample (0, 100) / reference.getSample (0, 100), 0.158489f, 0.001f);
     EXPECT_NEAR (quiet.getSample (1, 100), 0.0f, 1.0e-6f);
+}
+
+// The three bands sum back flat through the whole built plug-in: a sine at the
+// splits and between them leaves at the same level.
+TEST_P (HostedEngineTest, BandsSumFlatAcrossTheSplits)
+{
+    const double frequencies[] = { 40.0, 254.95, 1000.0, 4427.19, 12000.0 };
+    std::vector<double> levelsDb;
+
+    for (auto frequency : frequencies)
+    {
+        constexpr int settle = 24000, measure = 24000;
+        juce::AudioBuffer<float> buffer (plugin->getTotalNumInputChannels(), blockSize);
+        double sumSquares = 0.0;
+
+        for (int start = 0; start < settle + measure; start += blockSize)
+        {
+            buffer.clear();
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    buffer.setSample (ch, i, 0.25f * (float) std::sin (juce::MathConstants<double>::twoPi * frequency
+                                                                       * (start + i) / sampleRate));
+
+            juce::MidiBuffer midi;
+            plugin->processBlock (buffer, midi);
+
+            if (start >= settle)
+                for (int i = 0; i < blockSize; ++i)
+                    sumSquares += (double) buffer.getSample (0, i) * buffer.getSample (0, i);
+        }
+
+        levelsDb.push_back (10.0 * std::log10 (sumSquares / measure));
+    }
+
+    for (size_t k = 1; k < levelsDb.size(); ++k)
+        EXPECT_NEAR (levelsDb[k], levelsDb[0], 0.05) << frequencies[k] << " Hz";
+}
+
+// The limiter's look-ahead is the plug-in's latency while the limiter is on.
+TEST_P (HostedEngineTest, LimiterLookAheadIsReportedAsLatencyWhileOn)
+{
+    runFor (2);
+    EXPECT_EQ (plugin->getLatencySamples(), 0);
+
+    hostSets (masterLim, 1.0f);
+    EXPECT_TRUE (waitFor ([&] { return plugin->getLatencySamples() == 48; })) << plugin->getLatencySamples();
+
+    hostSets (masterLim, 0.0f);
+    EXPECT_TRUE (waitFor ([&] { return plugin->getLatencySamples() == 0; })) << plugin->getLatencySamples();
 }
 
 INSTANTIATE_TEST_SUITE_P (BothFormats, HostedEngineTest,
