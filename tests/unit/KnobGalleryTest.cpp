@@ -5,6 +5,7 @@
 #include "gui/toolkit/KnobLooksBand.h"
 #include "gui/toolkit/KnobLooksFx.h"
 #include "gui/toolkit/QvLevelMeterUnit.h"
+#include "gui/toolkit/QvCLAF_Base.h"
 
 // Renders every knob look and the meters at scale 1 and 2 into PNG files under
 // the build folder's "screenshots", for a person to look at. Checks nothing
@@ -12,6 +13,21 @@
 namespace
 {
     constexpr float pi = juce::MathConstants<float>::pi;
+
+    // Fonts are picked by name through the default look, as in the editor.
+    struct DefaultLook
+    {
+        juce::SharedResourcePointer<QvCLAF_Base> base;
+        DefaultLook() { use (&base.get()); }
+        ~DefaultLook() { use (nullptr); }
+
+        // Typefaces resolved under another default look must not linger in the cache.
+        static void use (juce::LookAndFeel* look)
+        {
+            juce::LookAndFeel::setDefaultLookAndFeel (look);
+            juce::Typeface::clearTypefaceCache();
+        }
+    };
 
     juce::File screenshotFolder()
     {
@@ -73,6 +89,7 @@ namespace
 
 TEST (KnobGallery, RendersEveryKnobLookAtScaleOneAndTwo)
 {
+    DefaultLook defaultLook;
     QvCLAF_FxKnob fx;
     QvCLAF_MacroKnob macro;
     QvCLAF_ModKnob mod;

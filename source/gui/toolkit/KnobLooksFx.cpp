@@ -1,6 +1,5 @@
 #include "gui/toolkit/KnobLooksFx.h"
 #include "gui/toolkit/CaptionedKnob.h"
-#include "gui/toolkit/IconPaths.h"
 
 using namespace captionedknob;
 
@@ -24,6 +23,19 @@ namespace
     }
 
     const juce::Colour pointerWhite = juce::Colours::white.darker (0.1f);   // 0xffe7e7e7
+
+    // Placeholder for the shared plus-disc icon: a disc with a plus cut out, fitted into the area.
+    juce::Path plusDisc (juce::Rectangle<float> area)
+    {
+        juce::Path p;
+        p.addEllipse (0.0f, 0.0f, 1200.0f, 1200.0f);
+        p.addRectangle (540.0f, 300.0f, 120.0f, 600.0f);
+        p.addRectangle (300.0f, 540.0f, 240.0f, 120.0f);
+        p.addRectangle (660.0f, 540.0f, 240.0f, 120.0f);
+        p.setUsingNonZeroWinding (false);
+        p.applyTransform (p.getTransformToScaleToFit (area, true, juce::Justification::centred));
+        return p;
+    }
 }
 
 //==============================================================================
@@ -228,7 +240,7 @@ void QvCLAF_ModKnob::drawRotarySliderWithMouse (juce::Graphics& g, int x, int y,
         if (! iconArea.isEmpty())
         {
             g.setColour (slider.findColour (juce::Slider::rotarySliderOutlineColourId));
-            g.fillPath (iconpaths::fitted (IconPathData::plusDiscIcon, iconArea));
+            g.fillPath (plusDisc (iconArea));
         }
     }
 
