@@ -33,7 +33,7 @@ namespace testhelpers
         explicit RecordingEditor (QvkorvelAudioProcessor& p)
             : QvkorvelAudioProcessorEditor (p, &p.levelMeters[0], &p.levelMeters[1], &p.levelMeters[2], &p.levelMeters[3],
                                             &p.levelMeters[4], &p.levelMeters[5], &p.levelMeters[6], &p.levelMeters[7],
-                                            &p.waveformView, p.fxOrders, p.ModSignalValues, p.loadingValue, p.refreshValue)
+                                            &p.waveformFeed, p.fxOrders, p.ModSignalValues, p.loadingValue, p.refreshValue)
         {
         }
 

@@ -186,12 +186,12 @@ void QvkorvelAudioProcessorEditor::savePreset (int mode)
 
     saveChooser = processor->showSavePresetChooser (startFolder);
 
-    const int flags = juce::FileBrowserComponent::saveMode
+    const int chooserFlags = juce::FileBrowserComponent::saveMode
                       | juce::FileBrowserComponent::canSelectFiles
                       | juce::FileBrowserComponent::warnAboutOverwriting;
 
     juce::Component::SafePointer<QvkorvelAudioProcessorEditor> safeThis (this);
-    launchSaveChooser (*saveChooser, flags, [safeThis] (const juce::FileChooser& chooser)
+    launchSaveChooser (*saveChooser, chooserFlags, [safeThis] (const juce::FileChooser& chooser)
     {
         if (safeThis != nullptr)
             safeThis->onSaveChooserResult (chooser);
@@ -208,10 +208,10 @@ void QvkorvelAudioProcessorEditor::onSaveChooserResult (const juce::FileChooser&
         showMessageWindow ("Preset could not be saved!\n" + chosen.getFileName());
 }
 
-void QvkorvelAudioProcessorEditor::launchSaveChooser (juce::FileChooser& chooser, int flags,
+void QvkorvelAudioProcessorEditor::launchSaveChooser (juce::FileChooser& chooser, int chooserFlags,
                                                       std::function<void (const juce::FileChooser&)> onResult)
 {
-    chooser.launchAsync (flags, std::move (onResult));
+    chooser.launchAsync (chooserFlags, std::move (onResult));
 }
 
 void QvkorvelAudioProcessorEditor::showAlert (const juce::String& message)

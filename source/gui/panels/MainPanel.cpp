@@ -11,7 +11,7 @@ namespace
 
 QvKORVEL_MainPanel::QvKORVEL_MainPanel (juce::AudioProcessorValueTreeState& state,
                                         std::array<QvMeter*, 8> meters,
-                                        WaveformViewComponent* waveformView,
+                                        WaveformFeed* waveformFeed,
                                         const std::array<juce::String, 3>& fxOrder,
                                         const std::array<juce::String, 3>& fxHideStates,
                                         const std::array<double, 3>& bandViewPos,
@@ -22,7 +22,7 @@ QvKORVEL_MainPanel::QvKORVEL_MainPanel (juce::AudioProcessorValueTreeState& stat
                                         juce::Value& presetLoadingValue)
     : lockFlags (parseLockStates (lockStates))
 {
-    buildPages (state, meters, waveformView, fxOrder, fxHideStates, bandViewPos,
+    buildPages (state, meters, waveformFeed, fxOrder, fxHideStates, bandViewPos,
                 fxPresetFolder, modSignalValues, presetLoadingValue);
 
     addAndMakeVisible (topBar);
@@ -55,7 +55,7 @@ QvKORVEL_MainPanel::~QvKORVEL_MainPanel()
 // its panel (same place in the child order, same bounds) until that panel
 // exists, and is replaced here by it together with its binding to `state`.
 void QvKORVEL_MainPanel::buildPages (juce::AudioProcessorValueTreeState&, std::array<QvMeter*, 8>,
-                                     WaveformViewComponent*,
+                                     WaveformFeed*,
                                      const std::array<juce::String, 3>&,
                                      const std::array<juce::String, 3>&,
                                      const std::array<double, 3>&,

@@ -6,7 +6,7 @@
 #include <array>
 
 class QvMeter;
-class WaveformViewComponent;
+class WaveformFeed;
 
 // The root of the editor's panel tree and the one drag-and-drop container of
 // every drag inside the editor. Lays out the top bar, the three band pages,
@@ -18,7 +18,7 @@ class QvKORVEL_MainPanel : public juce::Component,
 public:
     QvKORVEL_MainPanel (juce::AudioProcessorValueTreeState& state,
                         std::array<QvMeter*, 8> meters,
-                        WaveformViewComponent* waveformView,
+                        WaveformFeed* waveformFeed,
                         const std::array<juce::String, 3>& fxOrder,
                         const std::array<juce::String, 3>& fxHideStates,
                         const std::array<double, 3>& bandViewPos,
@@ -59,7 +59,7 @@ public:
 
 private:
     void buildPages (juce::AudioProcessorValueTreeState& state, std::array<QvMeter*, 8> meters,
-                     WaveformViewComponent* waveformView,
+                     WaveformFeed* waveformFeed,
                      const std::array<juce::String, 3>& fxOrder,
                      const std::array<juce::String, 3>& fxHideStates,
                      const std::array<double, 3>& bandViewPos,

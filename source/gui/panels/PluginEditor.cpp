@@ -25,7 +25,7 @@ namespace
 QvkorvelAudioProcessorEditor::QvkorvelAudioProcessorEditor (QvkorvelAudioProcessor& p,
                                                             QvMeter* meter0, QvMeter* meter1, QvMeter* meter2, QvMeter* meter3,
                                                             QvMeter* meter4, QvMeter* meter5, QvMeter* meter6, QvMeter* meter7,
-                                                            WaveformViewComponent* waveformView,
+                                                            WaveformFeed* waveformFeed,
                                                             std::array<std::array<int, 5>, 3>&,
                                                             std::array<juce::Value, 10>& modSignalValues,
                                                             juce::Value& presetLoadingValue,
@@ -46,7 +46,7 @@ QvkorvelAudioProcessorEditor::QvkorvelAudioProcessorEditor (QvkorvelAudioProcess
     mainPanel = std::make_unique<QvKORVEL_MainPanel> (*p.getValueTreeState(),
                                                       std::array<QvMeter*, 8> { meter0, meter1, meter2, meter3,
                                                                                 meter4, meter5, meter6, meter7 },
-                                                      waveformView, fxOrder, fxHideStates, bandViewPos,
+                                                      waveformFeed, fxOrder, fxHideStates, bandViewPos,
                                                       p.presetNameValue, p.getLockStates(), p.fxUnitPresetFolder,
                                                       modSignalValues, presetLoadingValue);
     addAndMakeVisible (*mainPanel);
@@ -164,8 +164,8 @@ void QvkorvelAudioProcessorEditor::setCornerResizerEnabled (bool shouldBeEnabled
         const auto maximum = EditorSize::maximum();
         setResizeLimits (minimum.getWidth(), minimum.getHeight(), maximum.getWidth(), maximum.getHeight());
 
-        if (auto* constrainer = getConstrainer())
-            constrainer->setFixedAspectRatio (editorAspectRatio);
+        if (auto* sizeConstrainer = getConstrainer())
+            sizeConstrainer->setFixedAspectRatio (editorAspectRatio);
     }
     else
     {

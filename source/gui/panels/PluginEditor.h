@@ -9,7 +9,7 @@
 
 class QvkorvelAudioProcessor;
 class QvMeter;
-class WaveformViewComponent;
+class WaveformFeed;
 class QvKORVEL_MainPanel;
 class QvMessageWindow;
 
@@ -32,7 +32,7 @@ public:
     QvkorvelAudioProcessorEditor (QvkorvelAudioProcessor& processor,
                                   QvMeter* meter0, QvMeter* meter1, QvMeter* meter2, QvMeter* meter3,
                                   QvMeter* meter4, QvMeter* meter5, QvMeter* meter6, QvMeter* meter7,
-                                  WaveformViewComponent* waveformView,
+                                  WaveformFeed* waveformFeed,
                                   std::array<std::array<int, 5>, 3>& fxOrders,
                                   std::array<juce::Value, 10>& modSignalValues,
                                   juce::Value& presetLoadingValue,
@@ -84,7 +84,7 @@ public:
 protected:
     // The ways out to the desktop (choosers, alert boxes, the file browser,
     // the web browser, the clipboard), which a test replaces.
-    virtual void launchSaveChooser (juce::FileChooser& chooser, int flags,
+    virtual void launchSaveChooser (juce::FileChooser& chooser, int chooserFlags,
                                     std::function<void (const juce::FileChooser&)> onResult);
     virtual void showAlert (const juce::String& message);
     virtual void openPresetFolder (const juce::File& folder);
