@@ -3,7 +3,6 @@
 
 namespace
 {
-    const juce::Colour backgroundColour (0xff262624);   // palette entry 0
     const juce::Colour logoTextColour (0xff6a6a6a);
 
     int scaled (int length, float proportion) { return (int) ((float) length * proportion); }
@@ -37,7 +36,7 @@ QvKORVEL_MainPanel::QvKORVEL_MainPanel (juce::AudioProcessorValueTreeState& stat
         label.setText (logoTexts[i], juce::dontSendNotification);
         label.setEditable (false, false, false);
         label.setJustificationType (juce::Justification::centred);
-        label.setColour (juce::Label::backgroundColourId, backgroundColour);
+        label.setColour (juce::Label::backgroundColourId, palette->get (0));
         label.setColour (juce::Label::textColourId, logoTextColour);
     }
 }
@@ -97,7 +96,7 @@ std::array<bool, 4> QvKORVEL_MainPanel::parseLockStates (const juce::String& loc
 //==============================================================================
 void QvKORVEL_MainPanel::paint (juce::Graphics& g)
 {
-    g.fillAll (backgroundColour);
+    g.fillAll (palette->get (0));
 }
 
 void QvKORVEL_MainPanel::calcLayout()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include "gui/toolkit/ColourPalette.h"
 #include "gui/panels/PluginMenuPanel.h"
 
 #include <array>
@@ -58,6 +59,8 @@ public:
     const std::array<bool, 4>& getLockFlags() const noexcept { return lockFlags; }
 
 private:
+    juce::SharedResourcePointer<ColourPalette> palette;
+
     void buildPages (juce::AudioProcessorValueTreeState& state, std::array<QvMeter*, 8> meters,
                      WaveformFeed* waveformFeed,
                      const std::array<juce::String, 3>& fxOrder,

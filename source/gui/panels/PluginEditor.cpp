@@ -10,8 +10,16 @@ namespace
     constexpr int busyRepollMs = 60;
     constexpr int windowSizeSaveDelayMs = 300;
 
-    const juce::Colour backgroundColour (0xff262624);   // palette entry 0
     const juce::Colour tooltipTextColour (0xffaaaaaa);
+
+    // A colour with red, green and blue scaled and truncated, alpha kept.
+    juce::Colour scaledRgb (juce::Colour c, float factor)
+    {
+        return juce::Colour ((juce::uint8) (int) ((float) c.getRed() * factor),
+                             (juce::uint8) (int) ((float) c.getGreen() * factor),
+                             (juce::uint8) (int) ((float) c.getBlue() * factor),
+                             c.getAlpha());
+    }
 
     // The extension as the drop rule reads it: from the last '.' after the last separator.
     juce::String dropExtension (const juce::String& path)
@@ -33,6 +41,11 @@ QvkorvelAudioProcessorEditor::QvkorvelAudioProcessorEditor (QvkorvelAudioProcess
     : juce::AudioProcessorEditor (p),
       processor (&p)
 {
+    // The process-wide default look: menus, alerts and bubbles of every
+    // window draw with it. Several editors share the one instance.
+    juce::Desktop::getInstance().setDefaultLookAndFeel (baseLook.get());
+    setUpLookColours();
+
     std::array<juce::String, 3> fxOrder, fxHideStates;
     std::array<double, 3> bandViewPos {};
 
@@ -57,12 +70,12 @@ QvkorvelAudioProcessorEditor::QvkorvelAudioProcessorEditor (QvkorvelAudioProcess
     setCornerResizerEnabled (p.useCornerResizer);
 
     addAndMakeVisible (infoLabel);
-    infoLabel.setColour (juce::Label::backgroundColourId, backgroundColour);
+    infoLabel.setColour (juce::Label::backgroundColourId, palette->get (0));
     infoLabel.setEditable (false, false, false);
 
     addAndMakeVisible (tooltipStrip);
     tooltipStrip.setJustificationType (juce::Justification::centredLeft);
-    tooltipStrip.setColour (juce::Label::backgroundColourId, backgroundColour);
+    tooltipStrip.setColour (juce::Label::backgroundColourId, palette->get (0));
     tooltipStrip.setColour (juce::Label::textColourId, tooltipTextColour);
 
     const auto size = EditorSize::forScale (p.windowScaleFactor);
@@ -83,10 +96,29 @@ QvkorvelAudioProcessorEditor::~QvkorvelAudioProcessorEditor()
     mainPanel.reset();
 }
 
+void QvkorvelAudioProcessorEditor::setUpLookColours()
+{
+    auto& look = *baseLook;
+    const auto& colours = *palette;
+
+    look.setColour (juce::TextButton::buttonColourId, juce::Colour (0x00000000));
+    look.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0x00000000));
+    look.setColour (juce::TextButton::textColourOnId, colours[20]);
+    look.setColour (juce::TextButton::textColourOffId, colours[20]);
+    look.setColour (juce::PopupMenu::backgroundColourId, colours[19]);
+    look.setColour (juce::PopupMenu::textColourId, colours[20]);
+    look.setColour (juce::PopupMenu::highlightedTextColourId, scaledRgb (colours[19], 0.8333333f));
+    look.setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xffffffff));
+    look.setColour (juce::AlertWindow::textColourId, colours[20]);
+    look.setColour (juce::AlertWindow::backgroundColourId, colours[19]);
+    look.setColour (juce::BubbleComponent::backgroundColourId, colours[19]);
+    look.setColour (juce::BubbleComponent::outlineColourId, colours[20]);
+}
+
 //==============================================================================
 void QvkorvelAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (backgroundColour);
+    g.fillAll (palette->get (0));
 }
 
 void QvkorvelAudioProcessorEditor::calcLayout()
@@ -213,7 +245,7 @@ void QvkorvelAudioProcessorEditor::refreshFxOrderAndHide()
 //==============================================================================
 void QvkorvelAudioProcessorEditor::showMessageWindow (const juce::String& text)
 {
-    aboutWindow = std::make_unique<QvMessageWindow> (text, juce::Colour (0xff248984), juce::Colours::white);
+    aboutWindow = std::make_unique<QvMessageWindow> (text, palette->get (19), palette->get (20));
     aboutWindow->toFront (false);
     addAndMakeVisible (*aboutWindow);
     aboutWindow->setBounds (fullArea);

@@ -4,6 +4,8 @@
 #include "gui/panels/EditorSize.h"
 #include "gui/panels/MainMenuHandler.h"
 #include "gui/panels/TooltipComponent.h"
+#include "gui/toolkit/ColourPalette.h"
+#include "gui/toolkit/QvCLAF_Base.h"
 
 #include <array>
 
@@ -98,6 +100,11 @@ private:
     void copyToClipboard();
     void initializeAllParameters();
     void setEditorSizeKeepingPosition (int width, int height);
+
+    void setUpLookColours();
+
+    juce::SharedResourcePointer<QvCLAF_Base> baseLook;
+    juce::SharedResourcePointer<ColourPalette> palette;
 
     juce::Rectangle<int> fullArea;
     juce::Rectangle<float> fullAreaF;

@@ -5,9 +5,6 @@
 
 namespace
 {
-    const juce::Colour backgroundColour (0xff262624);   // palette entry 0
-    const juce::Colour boxTeal (0xff248984);            // palette entry 19
-    const juce::Colour white (0xffffffff);              // palette entry 20
 
     // A colour with red, green and blue scaled and truncated, alpha kept.
     juce::Colour scaledRgb (juce::Colour c, float factor)
@@ -67,7 +64,7 @@ void QvPluginMenuPanel::setUpButtons()
 
         addAndMakeVisible (button);
         button.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xffcccccc));
-        button.setColour (juce::TextButton::buttonColourId, backgroundColour);
+        button.setColour (juce::TextButton::buttonColourId, palette->get (0));
         button.setColour (juce::TextButton::textColourOnId, juce::Colour (0xff202020));
         button.setColour (juce::TextButton::textColourOffId, juce::Colour (0xffa9a9a9));
         button.setButtonText (spec.text);
@@ -138,7 +135,7 @@ void QvPluginMenuPanel::valueChanged (juce::Value&)
 //==============================================================================
 void QvPluginMenuPanel::paint (juce::Graphics& g)
 {
-    g.fillAll (backgroundColour);
+    g.fillAll (palette->get (0));
 }
 
 void QvPluginMenuPanel::calcLayout()
@@ -186,7 +183,7 @@ void QvPluginMenuPanel::resized()
 
 void QvPluginMenuPanel::onSave()
 {
-    auto window = std::make_unique<QvOverWritePresetWndw> (this, "Overwrite existing file?", boxTeal, white);
+    auto window = std::make_unique<QvOverWritePresetWndw> (this, "Overwrite existing file?", palette->get (19), palette->get (20));
     const auto w = (float) innerArea.getWidth();
     window->setSize ((int) (w * 0.25f), (int) (w * 0.14f));
 
@@ -197,8 +194,8 @@ void QvPluginMenuPanel::onSave()
     const auto saveArea = saveButton.getBounds();
     const auto target = saveArea.translated (saveArea.getWidth(), saveArea.getHeight());
     auto& box = juce::CallOutBox::launchAsynchronously (std::move (window), target, parent);
-    box.setColour (0x1000af0, boxTeal);
-    box.setColour (0x1000af1, scaledRgb (white, 0.9090909f));
+    box.setColour (0x1000af0, palette->get (19));
+    box.setColour (0x1000af1, scaledRgb (palette->get (20), 0.9090909f));
 }
 
 //==============================================================================
@@ -213,9 +210,9 @@ QvOverWritePresetWndw::QvOverWritePresetWndw (QvPluginMenuPanel* ownerBar, const
         auto& button = choiceButtons[i];
         addAndMakeVisible (button);
         button.setButtonText (texts[i]);
-        button.setColour (juce::TextButton::buttonOnColourId, boxTeal);
+        button.setColour (juce::TextButton::buttonOnColourId, palette->get (19));
         button.setColour (juce::TextButton::buttonColourId, juce::Colour (0xffeeeeee));
-        button.setColour (juce::TextButton::textColourOffId, scaledRgb (boxTeal, 0.6666667f));
+        button.setColour (juce::TextButton::textColourOffId, scaledRgb (palette->get (19), 0.6666667f));
         button.setColour (juce::TextButton::textColourOnId, juce::Colour (0xffeeeeee));
         button.setCommandToTrigger (nullptr, i, false);
         button.onClick = [this, &button] { buttonChosen (&button); };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include "gui/toolkit/ColourPalette.h"
 #include <array>
 
 class QvkorvelAudioProcessorEditor;
@@ -35,6 +36,8 @@ public:
     juce::Value presetName;
 
 private:
+    juce::SharedResourcePointer<ColourPalette> palette;
+
     QvkorvelAudioProcessorEditor* findEditor() const;
     void setUpButtons();
 
@@ -68,6 +71,7 @@ public:
     juce::Rectangle<int> getMessageArea() const noexcept        { return messageArea; }
 
 private:
+    juce::SharedResourcePointer<ColourPalette> palette;
     juce::Rectangle<int> messageArea, windowArea;
     juce::Array<juce::Rectangle<int>> buttonAreas;
     juce::String message;
