@@ -104,12 +104,14 @@ void QvKORVEL_MainPanel::calcLayout()
     const auto w = getWidth();
     const auto h = getHeight();
 
-    juce::Rectangle<int> area (0, 0, w, h);
+    area = { 0, 0, w, h };
+    areaF = area.toFloat();
+    auto rest = area;
 
     const auto t1 = juce::jmin (h, scaled (h, 0.041f));
-    const auto topStrip = area.removeFromTop (t1);
+    const auto topStrip = rest.removeFromTop (t1);
 
-    leftColumnArea = area.removeFromLeft (scaled (w, 0.75f));
+    leftColumnArea = rest.removeFromLeft (scaled (w, 0.75f));
 
     const auto t3 = juce::jmin (leftColumnArea.getHeight(), scaled (leftColumnArea.getHeight(), 0.073f));
     xoverArea = leftColumnArea.withTrimmedTop (leftColumnArea.getHeight() - t3);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <JuceHeader.h>
-#include "gui/toolkit/ColourPalette.h"
+#include "gui/toolkit/GuiBase.h"
 #include "gui/panels/PluginMenuPanel.h"
 
 #include <array>
@@ -13,7 +13,7 @@ class WaveformFeed;
 // every drag inside the editor. Lays out the top bar, the three band pages,
 // the master page, the crossover panel and the modulation section from its
 // own size alone.
-class QvKORVEL_MainPanel : public juce::Component,
+class QvKORVEL_MainPanel : public QvKORVEL_GuiBase,
                            public juce::DragAndDropContainer
 {
 public:
@@ -32,7 +32,7 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
-    void calcLayout();
+    void calcLayout() override;
 
     void setPopupDisplay (bool on);
 
@@ -59,8 +59,6 @@ public:
     const std::array<bool, 4>& getLockFlags() const noexcept { return lockFlags; }
 
 private:
-    juce::SharedResourcePointer<ColourPalette> palette;
-
     void buildPages (juce::AudioProcessorValueTreeState& state, std::array<QvMeter*, 8> meters,
                      WaveformFeed* waveformFeed,
                      const std::array<juce::String, 3>& fxOrder,

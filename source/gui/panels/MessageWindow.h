@@ -1,10 +1,11 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include "gui/toolkit/GuiBase.h"
 
 // The program's own message box: covers its area with black, shows one text
 // in a coloured box and hides itself when clicked. The editor owns it.
-class QvMessageWindow : public juce::Component
+class QvMessageWindow : public QvKORVEL_GuiBase
 {
 public:
     QvMessageWindow (const juce::String& messageText, juce::Colour boxColour, juce::Colour textColour);

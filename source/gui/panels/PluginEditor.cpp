@@ -43,7 +43,7 @@ QvkorvelAudioProcessorEditor::QvkorvelAudioProcessorEditor (QvkorvelAudioProcess
 {
     // The process-wide default look: menus, alerts and bubbles of every
     // window draw with it. Several editors share the one instance.
-    juce::Desktop::getInstance().setDefaultLookAndFeel (baseLook.get());
+    juce::Desktop::getInstance().setDefaultLookAndFeel (&baseLook.getObject());
     setUpLookColours();
 
     std::array<juce::String, 3> fxOrder, fxHideStates;

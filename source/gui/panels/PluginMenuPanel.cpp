@@ -148,10 +148,10 @@ void QvPluginMenuPanel::calcLayout()
 
     const auto y = innerArea.getY();
     const auto height = innerArea.getHeight();
-    auto place = [&] (ButtonIndex index, int x, float proportion)
+    auto place = [&] (ButtonIndex which, int x, float proportion)
     {
-        barAreas[(size_t) index] = { x, y, roundScaled (w, proportion), height };
-        return barAreas[(size_t) index].getRight();
+        barAreas[(size_t) which] = { x, y, roundScaled (w, proportion), height };
+        return barAreas[(size_t) which].getRight();
     };
 
     auto x = place (version, 2, 0.11f);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <JuceHeader.h>
-#include "gui/toolkit/ColourPalette.h"
+#include "gui/toolkit/GuiBase.h"
 #include <array>
 
 class QvkorvelAudioProcessorEditor;
@@ -9,8 +9,7 @@ class QvkorvelAudioProcessorEditor;
 // The bar at the top of the main panel: version, "Menu", the preset name
 // (opens the preset menu), previous/next preset, "Save", "Save As", "Undo" and
 // "Redo". Every button forwards to the editor it sits in, or to the undo manager.
-class QvPluginMenuPanel : public juce::Component,
-                          public juce::Value::Listener
+class QvPluginMenuPanel : public QvKORVEL_GuiBase
 {
 public:
     QvPluginMenuPanel();
@@ -26,18 +25,16 @@ public:
     // Opens the "Overwrite existing file?" window in a call-out box.
     void onSave();
 
-    void calcLayout();
+    void calcLayout() override;
 
     enum ButtonIndex { version, menu, preset, prev, next, save, saveAs, undo, redo, numButtons };
 
-    juce::TextButton& getButton (ButtonIndex index) noexcept       { return *buttons[(size_t) index]; }
-    juce::Rectangle<int> getBarArea (ButtonIndex index) const       { return barAreas[(size_t) index]; }
+    juce::TextButton& getButton (ButtonIndex which) noexcept       { return *buttons[(size_t) which]; }
+    juce::Rectangle<int> getBarArea (ButtonIndex which) const       { return barAreas[(size_t) which]; }
 
     juce::Value presetName;
 
 private:
-    juce::SharedResourcePointer<ColourPalette> palette;
-
     QvkorvelAudioProcessorEditor* findEditor() const;
     void setUpButtons();
 
@@ -54,7 +51,7 @@ private:
 };
 
 // "Overwrite existing file?" with "Overwrite" and "Save as new", shown by "Save".
-class QvOverWritePresetWndw : public juce::Component
+class QvOverWritePresetWndw : public QvKORVEL_GuiBase
 {
 public:
     QvOverWritePresetWndw (QvPluginMenuPanel* owner, const juce::String& message,
@@ -67,11 +64,10 @@ public:
 
     void buttonChosen (juce::Button* button);
 
-    juce::TextButton& getChoiceButton (int index) noexcept      { return choiceButtons[index]; }
+    juce::TextButton& getChoiceButton (int which) noexcept      { return choiceButtons[which]; }
     juce::Rectangle<int> getMessageArea() const noexcept        { return messageArea; }
 
 private:
-    juce::SharedResourcePointer<ColourPalette> palette;
     juce::Rectangle<int> messageArea, windowArea;
     juce::Array<juce::Rectangle<int>> buttonAreas;
     juce::String message;
