@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(g++ make cmake pkgconf ninja-build ccache juce-modules-source fst-dev
-          libgtest-dev googletest libbenchmark-dev xvfb xauth fonts-open-sans)
+          libgtest-dev googletest libbenchmark-dev xvfb xauth fonts-open-sans npm)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -15,3 +15,6 @@ if [ ${#missing[@]} -gt 0 ]; then
     apt-get update -qq
     apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# The fonts the editor embeds (fetched once, then verified offline).
+bash "$(dirname "$0")/fetch-fonts.sh"

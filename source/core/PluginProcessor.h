@@ -8,9 +8,9 @@
 #include "engine/BlockHandOff.h"
 #include "engine/MainEngine.h"
 #include "engine/ParamRouteMap.h"
+#include "engine/WaveformFeed.h"
 #include "engine/modulation/ModSlotTable.h"
 #include "gui/toolkit/QvMeter.h"
-#include "gui/panels/WaveformViewComponent.h"
 
 #include <array>
 #include <atomic>
@@ -114,7 +114,7 @@ public:
     static constexpr int unitsPerBand = 5;
 
     std::array<QvMeter, numLevelMeters> levelMeters;
-    WaveformViewComponent waveformView;
+    WaveformFeed waveformFeed;
     std::array<std::array<int, unitsPerBand>, numBands> fxOrders {{ { 0, 1, 2, 3, 4 }, { 0, 1, 2, 3, 4 }, { 0, 1, 2, 3, 4 } }};
     std::array<juce::Value, numModSignals> ModSignalValues;
 
@@ -135,6 +135,17 @@ private:
         QvkorvelAudioProcessor& owner;
     };
 
+    // The engine's band copies go to level meters 2-7.
+    struct BandMeterForwarder : BandMeterSink
+    {
+        explicit BandMeterForwarder (std::array<QvMeter, numLevelMeters>& m) : meters (m) {}
+        void pushBandMeterSamples (int meter, const float* samples, int numSamples) override
+        {
+            meters[(size_t) (2 + meter)].pushMonoSamples (samples, numSamples);
+        }
+        std::array<QvMeter, numLevelMeters>& meters;
+    };
+
     void collectModulationParamIds();
     void buildListenerRoutes();
     void handleBandMuteSolo (int position, bool on);
@@ -146,6 +157,7 @@ private:
     void pushOutputMeters();
 
     juce::dsp::ProcessSpec preparedSpec { 0.0, 10, 0 };
+    BandMeterForwarder bandMeterForwarder { levelMeters };
     std::unique_ptr<QvKORVEL_MainEngine> engine;
 
     juce::AudioBuffer<float> bypassDryBuffer;

@@ -6,17 +6,15 @@
 #include "engine/modulation/MacroEngine.h"
 #include "engine/modulation/ModSlotTable.h"
 #include "fx/FxUnitEng.h"
-#include "gui/panels/WaveformViewComponent.h"
+#include "engine/WaveformFeed.h"
 
-QvKORVEL_MainEngine::QvKORVEL_MainEngine (QvMeter& lowLeft, QvMeter& lowRight,
-                                          QvMeter& midLeft, QvMeter& midRight,
-                                          QvMeter& highLeft, QvMeter& highRight,
-                                          WaveformViewComponent& view,
+QvKORVEL_MainEngine::QvKORVEL_MainEngine (BandMeterSink& meters,
+                                          WaveformFeed& feed,
                                           ModSlotTable* bandUnitSlotTables,
                                           ModSlotTable& masterUnitSlotTable,
                                           juce::Value* values)
-    : bandMeters { &lowLeft, &lowRight, &midLeft, &midRight, &highLeft, &highRight },
-      waveformView (&view),
+    : bandMeters (meters),
+      waveformFeed (feed),
       modSignalValues (values)
 {
     limiter.setLimiterThresholdDb (limiterThresholdDb);
@@ -75,7 +73,7 @@ void QvKORVEL_MainEngine::prepare (const juce::dsp::ProcessSpec& spec)
     for (auto& band : bands)
         band->prepare (bandSpec);
 
-    waveformView->prepareBuffer (samples);
+    waveformFeed.restart();
 
     modSignalBuffer.allocate (samples);
     masterFxUnit->setModSourceBlock (modSignalBuffer.getView());
@@ -143,7 +141,7 @@ void QvKORVEL_MainEngine::renderBlock (juce::dsp::AudioBlock<float>& mainIn, juc
 
     // 3-4. Modulation sources (the followers hear the input before any gain), then the waveform view.
     runModulationSources (main, sidechain, positionPpq, isPlaying, numSamples);
-    feedWaveformView (numSamples);
+    feedWaveform (numSamples);
 
     // 5-6. Input gain and the split into bands, at the frequencies read once for the block.
     master.applyInputGain (main);
@@ -316,22 +314,22 @@ void QvKORVEL_MainEngine::setTempo (double bpm)
         lfo->setTempo ((float) bpm);
 }
 
-void QvKORVEL_MainEngine::feedWaveformView (int numSamples)
+void QvKORVEL_MainEngine::feedWaveform (int numSamples)
 {
-    if (! waveformView->isActive())
+    if (! waveformFeed.isActive())
         return;
 
     const auto source = waveformSourceIndex.load();
 
     if (source >= 0 && source <= 5)
     {
-        waveformView->pushSamples (modSignalBuffer.getView().getChannelPointer ((size_t) source), numSamples);
-        waveformViewFed = true;
+        waveformFeed.push (modSignalBuffer.getView().getChannelPointer ((size_t) source), numSamples);
+        waveformFeedFed = true;
     }
-    else if (waveformViewFed)
+    else if (waveformFeedFed)
     {
-        waveformView->pushSamples (nullptr, 0);
-        waveformViewFed = false;
+        waveformFeed.push (nullptr, 0);
+        waveformFeedFed = false;
     }
 }
 

@@ -21,8 +21,7 @@
 #include <array>
 #include <atomic>
 
-class QvMeter;
-class WaveformViewComponent;
+class WaveformFeed;
 class QvKORVEL_BandEngine;
 class QvKORVEL_FxUnitEng;
 class QvMod2_LfoEngine;
@@ -43,10 +42,8 @@ public:
     static constexpr int numLfos = 4;
     static constexpr int numEnvFollowers = 2;
 
-    QvKORVEL_MainEngine (QvMeter& lowLeft, QvMeter& lowRight,
-                         QvMeter& midLeft, QvMeter& midRight,
-                         QvMeter& highLeft, QvMeter& highRight,
-                         WaveformViewComponent& waveformView,
+    QvKORVEL_MainEngine (BandMeterSink& bandMeters,
+                         WaveformFeed& waveformFeed,
                          ModSlotTable* bandUnitSlotTables,   // fifteen: low units 1-5, mid 1-5, high 1-5
                          ModSlotTable& masterUnitSlotTable,
                          juce::Value* modSignalValues);
@@ -101,7 +98,7 @@ private:
     void updateHostPosition (float& positionPpq, bool& isPlaying);
     void runModulationSources (const juce::dsp::AudioBlock<float>& main, const juce::dsp::AudioBlock<float>& sidechain,
                                float positionPpq, bool isPlaying, int numSamples);
-    void feedWaveformView (int numSamples);
+    void feedWaveform (int numSamples);
     void passRenderModeToUnits();
     void runLimiter (juce::dsp::AudioBlock<float>& main, int numChannels, int numSamples);
     void sumBands (juce::dsp::AudioBlock<float>& main, int numChannels, int numSamples);
@@ -119,7 +116,7 @@ private:
     std::unique_ptr<QvMod2_MacroEngine> macroEngine;
     ModSignalBuffer modSignalBuffer;
 
-    bool waveformViewFed = false;
+    bool waveformFeedFed = false;
     bool transportWasStopped = true;
 
     QvMasterSection master;
@@ -145,8 +142,8 @@ private:
     EngineParamIdGroups idGroups;
     ParamRouteMap<EngineRoute> routes;
 
-    std::array<QvMeter*, 6> bandMeters;
-    WaveformViewComponent* waveformView;
+    BandMeterSink& bandMeters;
+    WaveformFeed& waveformFeed;
     juce::Value* modSignalValues;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QvKORVEL_MainEngine)

@@ -290,19 +290,25 @@ TEST (ModDisplayFeed, UpdatesEveryFortyMillisecondsOfAudioAndValueZeroAlwaysMove
     EXPECT_NEAR ((double) values[9].getValue(), 0.95, 1.0e-6);
 }
 
-TEST (MainEngine, WaveformViewIsFedFromTheSelectedChannelAndClearedOnceWhenLeft)
+TEST (MainEngine, WaveformFeedIsFedFromTheSelectedChannelAndToldOnceWhenLeft)
 {
     EngineFixture f;
     f.prepare (48000.0, 256);
-    f.waveformView.setActive (true);
 
     f.engine.setParameterById ("mod_wndwsel", 2.0f);
     f.run (256, 0.1f);
-    EXPECT_EQ (f.waveformView.getInputCount(), 256);
+    EXPECT_EQ (f.waveformFeed.numPointsReady(), 0) << "an inactive feed takes nothing";
+
+    f.waveformFeed.setActive (true);
+    f.run (256, 0.1f);
+    EXPECT_EQ (f.waveformFeed.numPointsReady(), 2);
 
     f.engine.setParameterById ("mod_wndwsel", 6.0f);
     f.run (256, 0.1f);
-    EXPECT_EQ (f.waveformView.getInputCount(), 0);
+    EXPECT_EQ (f.waveformFeed.numPointsReady(), 2);
+    EXPECT_TRUE (f.waveformFeed.takeSignalStopped());
+    f.run (256, 0.1f);
+    EXPECT_FALSE (f.waveformFeed.takeSignalStopped());
 }
 
 TEST (MainEngine, MutedBandsAreSilent)
@@ -424,11 +430,7 @@ TEST (BandMeterFeed, ReaderNeverSeesAHalfWrittenBlock)
 {
     BandMeterFeed feed;
     feed.prepare (2, 128);
-    std::array<testhelpers::RecordingMeter, 6> meters;
-    std::array<QvMeter*, 6> meterPointers;
-
-    for (size_t i = 0; i < 6; ++i)
-        meterPointers[i] = &meters[i];
+    testhelpers::RecordingMeters meters;
 
     std::array<juce::AudioBuffer<float>, 3> bands;
 
@@ -464,7 +466,7 @@ TEST (BandMeterFeed, ReaderNeverSeesAHalfWrittenBlock)
     while (! done.load() && consistent)
     {
         const int pushesBefore = meters[0].pushes;
-        feed.pushToMeters (meterPointers);
+        feed.pushToMeters (meters);
 
         if (meters[0].pushes == pushesBefore)
             continue;

@@ -5,7 +5,7 @@
 
 class QvkorvelAudioProcessor;
 class QvMeter;
-class WaveformViewComponent;
+class WaveformFeed;
 
 // The plug-in's window, drawn at its design size of 1150 x 670.
 class QvkorvelAudioProcessorEditor : public juce::AudioProcessorEditor
@@ -19,7 +19,7 @@ public:
                                   QvMeter& lowLeft, QvMeter& lowRight,
                                   QvMeter& midLeft, QvMeter& midRight,
                                   QvMeter& highLeft, QvMeter& highRight,
-                                  WaveformViewComponent& waveformView,
+                                  WaveformFeed& waveformFeed,
                                   std::array<std::array<int, 5>, 3>& fxOrders,
                                   std::array<juce::Value, 10>& modSignalValues,
                                   juce::Value& loadingValue,
@@ -32,7 +32,7 @@ public:
 private:
     QvkorvelAudioProcessor& audioProcessor;
     std::array<QvMeter*, 8> meters;
-    WaveformViewComponent& waveformView;
+    WaveformFeed& waveformFeed;
     std::array<std::array<int, 5>, 3>& fxOrders;
     std::array<juce::Value, 10>& modSignalValues;
     juce::Value& loadingValue;
