@@ -1,6 +1,6 @@
 #include "gui/panels/WaveformViewComponent.h"
 
-WaveformViewComponent::WaveformViewComponent (WaveformFeed& f) : feed (f)
+WaveformViewComponent::WaveformViewComponent (WaveformFeed& f) : feed (f), lineColour (palette->get (15))
 {
     // The graph base polls from construction; this view polls only while active.
     stopTimer();
@@ -26,12 +26,6 @@ void WaveformViewComponent::setLineColour (juce::Colour colour)
 {
     lineColour = colour;
     rebuildGradient();
-    repaint();
-}
-
-void WaveformViewComponent::setBackgroundColour (juce::Colour colour)
-{
-    backgroundColour = colour;
     repaint();
 }
 
@@ -103,7 +97,7 @@ void WaveformViewComponent::resized()
 
 void WaveformViewComponent::paint (juce::Graphics& g)
 {
-    g.fillAll (backgroundColour);
+    g.fillAll (palette->get (4).brighter (0.08f));
 
     if (tracePath.isEmpty())
         return;

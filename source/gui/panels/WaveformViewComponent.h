@@ -2,6 +2,7 @@
 
 #include "gui/toolkit/QvGraphComp.h"
 #include "engine/WaveformFeed.h"
+#include "gui/toolkit/ColourPalette.h"
 
 #include <array>
 
@@ -23,7 +24,7 @@ public:
     bool isActive() const noexcept { return feed.isActive(); }
 
     void setLineColour (juce::Colour colour);
-    void setBackgroundColour (juce::Colour colour);
+    juce::Colour getLineColour() const noexcept { return lineColour; }
 
     // Takes what the feed gathered; rebuilds the trace once enough points or the
     // end of the signal arrived. Runs from the poll timer; public for tests.
@@ -44,6 +45,7 @@ private:
     void rebuildTrace();
     void rebuildGradient();
 
+    juce::SharedResourcePointer<ColourPalette> palette;
     WaveformFeed& feed;
     std::array<float, pointsPerSweep> sweepValues {};   // values of the sweep in progress, by point index
     std::array<float, WaveformFeed::capacity> incoming {};
@@ -53,7 +55,7 @@ private:
     juce::Path tracePath;
     float lineThickness = 1.0f;
     juce::ColourGradient traceGradient;
-    juce::Colour lineColour { 0xff4fa3e0 }, backgroundColour { 0xff202020 };
+    juce::Colour lineColour;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WaveformViewComponent)
 };
