@@ -91,7 +91,8 @@ static void BM_IdleEditorMessageThreadLoad (benchmark::State& state)
         }
     });
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    // Argument 0 measures the processor alone, for comparison.
+    std::unique_ptr<juce::AudioProcessorEditor> editor (state.range (0) != 0 ? processor.createEditorIfNeeded() : nullptr);
     runMessageLoopFor (1.5);   // past the editor's start-up timers
 
     double percent = 0.0;
@@ -104,9 +105,10 @@ static void BM_IdleEditorMessageThreadLoad (benchmark::State& state)
 
     state.counters["messageThreadCpuPercent"] = percent;
 
-    processor.editorBeingDeleted (editor.get());
+    if (editor != nullptr)
+        processor.editorBeingDeleted (editor.get());
     editor.reset();
     running = false;
     audio.join();
 }
-BENCHMARK (BM_IdleEditorMessageThreadLoad)->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (BM_IdleEditorMessageThreadLoad)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->Iterations (3);

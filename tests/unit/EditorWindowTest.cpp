@@ -57,11 +57,13 @@ TEST_F (EditorWindow, StoresTheScaleAfterACornerResize)
     RecordingEditor editor (processor);
     ASSERT_TRUE (processor.useCornerResizer);
 
-    editor.setSize (1725, 1005);
-    testhelpers::runMessageLoopFor (150);
-    EXPECT_FLOAT_EQ (processor.windowScaleFactor, 1.0f);   // not yet: 300 ms after the last change
+    testhelpers::runMessageLoopFor (400);   // the size the editor opened at is stored first
+    EXPECT_FLOAT_EQ (processor.windowScaleFactor, 1.0f);
 
-    ASSERT_TRUE (testhelpers::runMessageLoopUntil ([&] { return processor.windowScaleFactor != 1.0f; }, 1000));
+    const auto resizedAt = juce::Time::getMillisecondCounterHiRes();
+    editor.setSize (1725, 1005);
+    ASSERT_TRUE (testhelpers::runMessageLoopUntil ([&] { return processor.windowScaleFactor != 1.0f; }, 2000));
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - resizedAt, 295.0);   // not before 300 ms
     EXPECT_FLOAT_EQ (processor.windowScaleFactor, 1.5f);
     EXPECT_EQ (processor.windowSize.width, 1725);
     EXPECT_EQ (processor.windowSize.height, 1005);

@@ -35,6 +35,7 @@ QvKORVEL_MainPanel::QvKORVEL_MainPanel (juce::AudioProcessorValueTreeState& stat
         addAndMakeVisible (label);
         label.setText (logoTexts[i], juce::dontSendNotification);
         label.setEditable (false, false, false);
+        label.setLookAndFeel (&logoLabelLook.getObject());
         label.setJustificationType (juce::Justification::centred);
         label.setColour (juce::Label::backgroundColourId, palette->get (0));
         label.setColour (juce::Label::textColourId, logoTextColour);
@@ -48,6 +49,9 @@ QvKORVEL_MainPanel::~QvKORVEL_MainPanel()
     xoverPanel.reset();
     masterPage.reset();
     bandPages.clear();
+
+    for (auto& label : logoLabels)
+        label.setLookAndFeel (nullptr);
 }
 
 // The one spot where the pages are created: each placeholder stands in for

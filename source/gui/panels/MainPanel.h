@@ -2,6 +2,7 @@
 
 #include <JuceHeader.h>
 #include "gui/toolkit/GuiBase.h"
+#include "gui/toolkit/LabelLooks.h"
 #include "gui/panels/PluginMenuPanel.h"
 
 #include <array>
@@ -67,6 +68,8 @@ private:
                      const juce::String& fxPresetFolder,
                      std::array<juce::Value, 10>& modSignalValues,
                      juce::Value& presetLoadingValue);
+
+    juce::SharedResourcePointer<QvCLAF_LogoLabel> logoLabelLook;
 
     juce::Rectangle<int> topBarArea, leftColumnArea;
     juce::RectangleList<int> bandAreas;

@@ -70,10 +70,12 @@ QvkorvelAudioProcessorEditor::QvkorvelAudioProcessorEditor (QvkorvelAudioProcess
     setCornerResizerEnabled (p.useCornerResizer);
 
     addAndMakeVisible (infoLabel);
+    infoLabel.setLookAndFeel (&infoLabelLook.getObject());
     infoLabel.setColour (juce::Label::backgroundColourId, palette->get (0));
     infoLabel.setEditable (false, false, false);
 
     addAndMakeVisible (tooltipStrip);
+    tooltipStrip.setLookAndFeel (&tooltipLook.getObject());
     tooltipStrip.setJustificationType (juce::Justification::centredLeft);
     tooltipStrip.setColour (juce::Label::backgroundColourId, palette->get (0));
     tooltipStrip.setColour (juce::Label::textColourId, tooltipTextColour);
@@ -94,6 +96,8 @@ QvkorvelAudioProcessorEditor::~QvkorvelAudioProcessorEditor()
     saveChooser.reset();
     aboutWindow.reset();
     mainPanel.reset();
+    tooltipStrip.setLookAndFeel (nullptr);
+    infoLabel.setLookAndFeel (nullptr);
 }
 
 void QvkorvelAudioProcessorEditor::setUpLookColours()

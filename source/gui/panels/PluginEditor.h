@@ -6,6 +6,7 @@
 #include "gui/panels/TooltipComponent.h"
 #include "gui/toolkit/ColourPalette.h"
 #include "gui/toolkit/QvCLAF_Base.h"
+#include "gui/toolkit/LabelLooks.h"
 
 #include <array>
 
@@ -104,6 +105,8 @@ private:
     void setUpLookColours();
 
     juce::SharedResourcePointer<QvCLAF_Base> baseLook;
+    juce::SharedResourcePointer<QvCLAF_InfoSvgLabel> infoLabelLook;
+    juce::SharedResourcePointer<QvCLAF_TooltipLabel> tooltipLook;
     juce::SharedResourcePointer<ColourPalette> palette;
 
     juce::Rectangle<int> fullArea;

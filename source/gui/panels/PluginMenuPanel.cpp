@@ -53,6 +53,16 @@ QvPluginMenuPanel::QvPluginMenuPanel()
 QvPluginMenuPanel::~QvPluginMenuPanel()
 {
     presetName.removeListener (this);
+
+    // A call-out still open outlives the bar only until its dismissal runs.
+    if (openCallOut != nullptr)
+    {
+        openCallOut->setLookAndFeel (nullptr);
+        openCallOut->dismiss();
+    }
+
+    for (auto* button : buttons)
+        button->setLookAndFeel (nullptr);
 }
 
 void QvPluginMenuPanel::setUpButtons()
@@ -63,6 +73,7 @@ void QvPluginMenuPanel::setUpButtons()
         const auto& spec = buttonSpecs[i];
 
         addAndMakeVisible (button);
+        button.setLookAndFeel (&presetButtonLook.getObject());
         button.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xffcccccc));
         button.setColour (juce::TextButton::buttonColourId, palette->get (0));
         button.setColour (juce::TextButton::textColourOnId, juce::Colour (0xff202020));
@@ -194,6 +205,8 @@ void QvPluginMenuPanel::onSave()
     const auto saveArea = saveButton.getBounds();
     const auto target = saveArea.translated (saveArea.getWidth(), saveArea.getHeight());
     auto& box = juce::CallOutBox::launchAsynchronously (std::move (window), target, parent);
+    box.setLookAndFeel (&presetButtonLook.getObject());
+    openCallOut = &box;
     box.setColour (0x1000af0, palette->get (19));
     box.setColour (0x1000af1, scaledRgb (palette->get (20), 0.9090909f));
 }
@@ -209,6 +222,7 @@ QvOverWritePresetWndw::QvOverWritePresetWndw (QvPluginMenuPanel* ownerBar, const
     {
         auto& button = choiceButtons[i];
         addAndMakeVisible (button);
+        button.setLookAndFeel (&flatButtonLook.getObject());
         button.setButtonText (texts[i]);
         button.setColour (juce::TextButton::buttonOnColourId, palette->get (19));
         button.setColour (juce::TextButton::buttonColourId, juce::Colour (0xffeeeeee));
@@ -219,7 +233,11 @@ QvOverWritePresetWndw::QvOverWritePresetWndw (QvPluginMenuPanel* ownerBar, const
     }
 }
 
-QvOverWritePresetWndw::~QvOverWritePresetWndw() = default;
+QvOverWritePresetWndw::~QvOverWritePresetWndw()
+{
+    for (auto& button : choiceButtons)
+        button.setLookAndFeel (nullptr);
+}
 
 void QvOverWritePresetWndw::resized()
 {

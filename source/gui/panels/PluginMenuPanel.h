@@ -2,6 +2,7 @@
 
 #include <JuceHeader.h>
 #include "gui/toolkit/GuiBase.h"
+#include "gui/toolkit/ButtonLooks.h"
 #include <array>
 
 class QvkorvelAudioProcessorEditor;
@@ -38,6 +39,8 @@ private:
     QvkorvelAudioProcessorEditor* findEditor() const;
     void setUpButtons();
 
+    juce::SharedResourcePointer<QvCLAF_PresetButton> presetButtonLook;
+    juce::Component::SafePointer<juce::CallOutBox> openCallOut;
     juce::Rectangle<int> innerArea;
     std::array<juce::Rectangle<int>, numButtons> barAreas;
 
@@ -68,6 +71,7 @@ public:
     juce::Rectangle<int> getMessageArea() const noexcept        { return messageArea; }
 
 private:
+    juce::SharedResourcePointer<QvCLAF_FlatButton> flatButtonLook;
     juce::Rectangle<int> messageArea, windowArea;
     juce::Array<juce::Rectangle<int>> buttonAreas;
     juce::String message;
