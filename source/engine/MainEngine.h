@@ -6,6 +6,7 @@
 #include "engine/EngineParamIds.h"
 #include "engine/EngineRoute.h"
 #include "engine/EqParamStore.h"
+#include "engine/GainRamp.h"
 #include "engine/Limiter.h"
 #include "engine/MasterSection.h"
 #include "engine/ModDisplayFeed.h"
@@ -98,6 +99,8 @@ private:
     void runModulationSources (const juce::dsp::AudioBlock<float>& main, const juce::dsp::AudioBlock<float>& sidechain,
                                float positionPpq, bool isPlaying, int numSamples);
     void feedWaveform (int numSamples);
+    void passRenderModeToUnits();
+    void runLimiter (juce::dsp::AudioBlock<float>& main, int numChannels, int numSamples);
     void sumBands (juce::dsp::AudioBlock<float>& main, int numChannels, int numSamples);
     juce::dsp::AudioBlock<float> bandBlock (int band, int numChannels, int numSamples);
 
@@ -118,6 +121,17 @@ private:
 
     QvMasterSection master;
     QvLimiter limiter;
+
+    // Switching the limiter crossfades over 5 ms between the signal before it
+    // (limiterDry) and its output; 1 is the limiter's output. Switched on from
+    // an empty look-ahead, the fade waits until the delay is full (its first
+    // output samples are silent).
+    static constexpr double limiterFadeSeconds = 0.005;
+    GainRamp limiterMix { 0.0f };
+    juce::AudioBuffer<float> limiterDry;
+    bool limiterRunning = false;   // processed since its look-ahead was last cleared
+    int limiterFadeDelay = 0;      // samples the fade-in still waits
+    bool unitsRenderOffline = false;
     std::unique_ptr<QvKORVEL_FxUnitEng> masterFxUnit;
     EqParamStore eqParamStore;
     Qv3BandEQ eq { &eqParamStore };

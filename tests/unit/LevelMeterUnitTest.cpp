@@ -90,12 +90,18 @@ TEST (MeterFace, PaintsAtAnySize)
     feed (meter, 4.0f);
     meter.timerCallback();
 
-    for (const auto size : { juce::Point<int> (0, 0), { 1, 1 }, { 2, 0 }, { 0, 17 }, { 3, 16 }, { 14, 480 }, { 120, 4000 } })
+    QvMeter other;
+    QvLevelMeterUnit unit (&meter, &other);
+
+    for (const auto size : { juce::Point<int> (0, 0), { 1, 1 }, { 2, 0 }, { 0, 17 }, { 3, 16 }, { 14, 480 }, { 240, 4000 } })
     {
-        meter.setSize (size.x, size.y);
-        juce::Image image (juce::Image::ARGB, 32, 32, true, juce::SoftwareImageType());
-        juce::Graphics g (image);
-        meter.paintEntireComponent (g, false);
+        for (juce::Component* c : { static_cast<juce::Component*> (&meter), static_cast<juce::Component*> (&unit) })
+        {
+            c->setSize (size.x, size.y);
+            juce::Image image (juce::Image::ARGB, 32, 32, true, juce::SoftwareImageType());
+            juce::Graphics g (image);
+            c->paintEntireComponent (g, false);
+        }
     }
 
     SUCCEED();

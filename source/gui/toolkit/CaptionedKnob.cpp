@@ -137,9 +137,9 @@ Geometry Geometry::of (int w, int h, float captionFactor, float gapFactor)
     return geo;
 }
 
-juce::Font font (const juce::String& typeface, float pointHeight)
+juce::Font font (QvCLAF_Base& look, const juce::String& typeface, float pointHeight)
 {
-    return juce::Font (typeface, 1.0f, juce::Font::bold).withPointHeight (juce::jmax (pointHeight, 0.0f));
+    return look.embeddedFontWithPointHeight (typeface, juce::jmax (pointHeight, 0.0f));
 }
 
 void drawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,
@@ -156,7 +156,7 @@ juce::Colour textColour (juce::Slider& slider, bool active)
     return slider.findColour (juce::Slider::textBoxTextColourId).withAlpha ((juce::uint8) (active ? 255 : 89));
 }
 
-Geometry draw (juce::Graphics& g, int width, float sliderPos, float rotaryStartAngle, float rotaryEndAngle,
+Geometry draw (QvCLAF_Base& look, juce::Graphics& g, int width, float sliderPos, float rotaryStartAngle, float rotaryEndAngle,
                juce::Slider& slider, const Recipe& recipe, const juce::Path& hoverMarkPath)
 {
     const auto geo = Geometry::of (slider.getWidth(), slider.getHeight(), recipe.captionFactor, recipe.gapFactor);
@@ -190,7 +190,7 @@ Geometry draw (juce::Graphics& g, int width, float sliderPos, float rotaryStartA
     if (recipe.caption.isNotEmpty() && geo.captionHeight > 0)
     {
         g.setColour (textColour (slider, recipe.active));
-        g.setFont (font (recipe.captionTypeface, recipe.captionHeightFactor * (float) geo.captionHeight));
+        g.setFont (font (look, recipe.captionTypeface, recipe.captionHeightFactor * (float) geo.captionHeight));
         drawText (g, recipe.caption, { 0, recipe.captionMovedDown ? 1 : 0, geo.w, geo.captionHeight },
                   juce::Justification::centredTop, 0.5f);
     }
@@ -198,7 +198,7 @@ Geometry draw (juce::Graphics& g, int width, float sliderPos, float rotaryStartA
     return geo;
 }
 
-void drawFilterTypeLabels (juce::Graphics& g, juce::Slider& slider, bool active)
+void drawFilterTypeLabels (QvCLAF_Base& look, juce::Graphics& g, juce::Slider& slider, bool active)
 {
     const auto w = slider.getWidth(), h = slider.getHeight();
     const auto m = juce::jmin (trunc (0.15f * (float) h), h);
@@ -207,13 +207,13 @@ void drawFilterTypeLabels (juce::Graphics& g, juce::Slider& slider, bool active)
     const auto upper = lower.withY (trunc (0.28f * (float) (h - m)));
 
     g.setColour (textColour (slider, active).darker (0.3f));
-    g.setFont (font ("Bold", 0.9f * (float) juce::jmax (m, 0)));
+    g.setFont (font (look, "Bold", 0.9f * (float) juce::jmax (m, 0)));
     drawText (g, "LP", lower, juce::Justification::bottomLeft, 0.5f);
     drawText (g, "HP", lower, juce::Justification::bottomRight, 0.5f);
     drawText (g, "BP", upper, juce::Justification::centred, 0.5f);
 }
 
-void drawBipolarMarks (juce::Graphics& g, juce::Slider& slider, const juce::String& typeface)
+void drawBipolarMarks (QvCLAF_Base& look, juce::Graphics& g, juce::Slider& slider, const juce::String& typeface)
 {
     const auto w = slider.getWidth(), h = slider.getHeight();
     const auto inset = trunc (0.08f * (float) w);
@@ -222,7 +222,7 @@ void drawBipolarMarks (juce::Graphics& g, juce::Slider& slider, const juce::Stri
                                       juce::jmax (trunc (0.99f * (float) h) - top, 0));
 
     g.setColour (slider.findColour (juce::Slider::textBoxTextColourId).withAlpha (0.55f));
-    g.setFont (font (typeface, 0.96f * (float) strip.getHeight()));
+    g.setFont (font (look, typeface, 0.96f * (float) strip.getHeight()));
     drawText (g, "-", strip, juce::Justification::left, 0.5f);
     drawText (g, "+", strip, juce::Justification::right, 0.5f);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <JuceHeader.h>
+#include "gui/toolkit/QvCLAF_Base.h"
 
 // The drawing scheme shared by the captioned rotary knobs (FX, macro, EQ,
 // band-control and crossover looks): a caption strip on top, a gap, then the
@@ -56,22 +56,23 @@ namespace captionedknob
         static Geometry of (int w, int h, float captionFactor, float gapFactor);
     };
 
-    // A typeface picked by its name ("Bold", "SemiBold", "Numb", ...) at a point height.
-    juce::Font font (const juce::String& typeface, float pointHeight);
+    // An embedded face picked by its name ("Bold", "SemiBold", "Numb", ...) at a
+    // point height; attached directly, so it does not depend on the default look.
+    juce::Font font (QvCLAF_Base& look, const juce::String& typeface, float pointHeight);
 
     // Draws one line of text fitted into the area; nothing when the area is empty.
     void drawText (juce::Graphics&, const juce::String& text, juce::Rectangle<int> area,
                    juce::Justification, float minimumHorizontalScale);
 
     // Layers 1-7 of the scheme. Returns the geometry so the caller can add its extras.
-    Geometry draw (juce::Graphics&, int width, float sliderPos, float rotaryStartAngle, float rotaryEndAngle,
+    Geometry draw (QvCLAF_Base& look, juce::Graphics&, int width, float sliderPos, float rotaryStartAngle, float rotaryEndAngle,
                    juce::Slider&, const Recipe&, const juce::Path& hoverMarkPath);
 
     // "LP", "HP" and "BP" at the start, end and middle of the sweep of a knob named "Type".
-    void drawFilterTypeLabels (juce::Graphics&, juce::Slider&, bool active);
+    void drawFilterTypeLabels (QvCLAF_Base& look, juce::Graphics&, juce::Slider&, bool active);
 
     // "-" and "+" under a bipolar knob.
-    void drawBipolarMarks (juce::Graphics&, juce::Slider&, const juce::String& typeface);
+    void drawBipolarMarks (QvCLAF_Base& look, juce::Graphics&, juce::Slider&, const juce::String& typeface);
 
     // The colour of a caption or label: full when active, dimmed to 89/255 when not.
     juce::Colour textColour (juce::Slider&, bool active);

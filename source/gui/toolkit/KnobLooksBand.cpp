@@ -38,7 +38,7 @@ namespace
     }
 
     // "L"/"R" under the pan knob, "-"/"+" under the others; shown while hovered too.
-    void drawBandLabels (juce::Graphics& g, juce::Slider& slider, int captionHeight)
+    void drawBandLabels (QvCLAF_Base& look, juce::Graphics& g, juce::Slider& slider, int captionHeight)
     {
         const auto w = slider.getWidth(), h = slider.getHeight();
         const auto m = juce::jmin (trunc (0.23f * (float) h), h);
@@ -49,13 +49,13 @@ namespace
 
         if (slider.getName() == "Pan")
         {
-            g.setFont (font ("Bold", 0.5f * (float) captionHeight));
+            g.setFont (font (look, "Bold", 0.5f * (float) captionHeight));
             drawText (g, "L", strip, juce::Justification::topLeft, 0.5f);
             drawText (g, "R", strip, juce::Justification::topRight, 0.5f);
         }
         else
         {
-            g.setFont (font ("Bold", 0.8f * (float) captionHeight));
+            g.setFont (font (look, "Bold", 0.8f * (float) captionHeight));
             drawText (g, "-", strip, juce::Justification::centredLeft, 0.5f);
             drawText (g, "+", strip, juce::Justification::centredRight, 0.5f);
         }
@@ -83,9 +83,9 @@ void QvCLAF_BandCtrlKnob::drawRotarySliderWithMouse (juce::Graphics& g, int widt
     recipe.captionHeightFactor = 0.8f;
     recipe.captionMovedDown = false;
 
-    const auto geo = draw (g, width, sliderPos, rotaryStartAngle, rotaryEndAngle, slider, recipe,
+    const auto geo = draw (*this, g, width, sliderPos, rotaryStartAngle, rotaryEndAngle, slider, recipe,
                            knobArcPaths.captionedKnobMarks);
-    drawBandLabels (g, slider, geo.captionHeight);
+    drawBandLabels (*this, g, slider, geo.captionHeight);
 }
 
 //==============================================================================
@@ -105,7 +105,7 @@ void QvCLAF_XfreqKnob::drawRotarySliderWithMouse (juce::Graphics& g, int width, 
     recipe.trackStrokeFactor = 0.089f;
     recipe.valueStrokeFactor = 0.085f;
 
-    draw (g, width, sliderPos, rotaryStartAngle, rotaryEndAngle, slider, recipe, knobArcPaths.captionedKnobMarks);
+    draw (*this, g, width, sliderPos, rotaryStartAngle, rotaryEndAngle, slider, recipe, knobArcPaths.captionedKnobMarks);
 }
 
 //==============================================================================
@@ -160,10 +160,10 @@ void QvCLAF_EqKnob::drawRotarySliderWithMouse (juce::Graphics& g, int width, flo
     recipe.captionHeightFactor = 0.68f;
     recipe.captionMovedDown = true;
 
-    draw (g, width, sliderPos, rotaryStartAngle, rotaryEndAngle, slider, recipe, knobArcPaths.captionedKnobMarks);
+    draw (*this, g, width, sliderPos, rotaryStartAngle, rotaryEndAngle, slider, recipe, knobArcPaths.captionedKnobMarks);
 
     if (bipolarNames->contains (name) && ! hover)
-        drawBipolarMarks (g, slider, "SemiBold");
+        drawBipolarMarks (*this, g, slider, "SemiBold");
 }
 
 //==============================================================================

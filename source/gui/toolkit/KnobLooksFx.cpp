@@ -1,5 +1,6 @@
 #include "gui/toolkit/KnobLooksFx.h"
 #include "gui/toolkit/CaptionedKnob.h"
+#include "gui/toolkit/IconPathData.h"
 
 using namespace captionedknob;
 
@@ -23,19 +24,6 @@ namespace
     }
 
     const juce::Colour pointerWhite = juce::Colours::white.darker (0.1f);   // 0xffe7e7e7
-
-    // Placeholder for the shared plus-disc icon: a disc with a plus cut out, fitted into the area.
-    juce::Path plusDisc (juce::Rectangle<float> area)
-    {
-        juce::Path p;
-        p.addEllipse (0.0f, 0.0f, 1200.0f, 1200.0f);
-        p.addRectangle (540.0f, 300.0f, 120.0f, 600.0f);
-        p.addRectangle (300.0f, 540.0f, 240.0f, 120.0f);
-        p.addRectangle (660.0f, 540.0f, 240.0f, 120.0f);
-        p.setUsingNonZeroWinding (false);
-        p.applyTransform (p.getTransformToScaleToFit (area, true, juce::Justification::centred));
-        return p;
-    }
 }
 
 //==============================================================================
@@ -92,13 +80,13 @@ void QvCLAF_FxKnob::drawRotarySliderWithMouse (juce::Graphics& g, int width, flo
     recipe.captionHeightFactor = 0.63f;
     recipe.captionMovedDown = true;
 
-    draw (g, width, sliderPos, rotaryStartAngle, rotaryEndAngle, slider, recipe, knobArcPaths.captionedKnobMarks);
+    draw (*this, g, width, sliderPos, rotaryStartAngle, rotaryEndAngle, slider, recipe, knobArcPaths.captionedKnobMarks);
 
     if (filterType)
-        drawFilterTypeLabels (g, slider, recipe.active);
+        drawFilterTypeLabels (*this, g, slider, recipe.active);
 
     if (bipolar && ! hover)
-        drawBipolarMarks (g, slider, "Bold");
+        drawBipolarMarks (*this, g, slider, "Bold");
 }
 
 //==============================================================================
@@ -140,13 +128,13 @@ void QvCLAF_MacroKnob::drawRotarySliderWithMouse (juce::Graphics& g, int width, 
     recipe.captionHeightFactor = 0.63f;
     recipe.captionMovedDown = true;
 
-    draw (g, width, sliderPos, rotaryStartAngle, rotaryEndAngle, slider, recipe, knobArcPaths.captionedKnobMarks);
+    draw (*this, g, width, sliderPos, rotaryStartAngle, rotaryEndAngle, slider, recipe, knobArcPaths.captionedKnobMarks);
 
     if (filterType)
-        drawFilterTypeLabels (g, slider, recipe.active);
+        drawFilterTypeLabels (*this, g, slider, recipe.active);
 
     if (bipolar && ! hover)
-        drawBipolarMarks (g, slider, "SemiBold");
+        drawBipolarMarks (*this, g, slider, "SemiBold");
 }
 
 //==============================================================================
@@ -170,7 +158,7 @@ juce::String QvCLAF_ModKnob::sourceNumberFor (const juce::String& sourceCaption)
 
 juce::Font QvCLAF_ModKnob::getSliderPopupFont (juce::Slider& slider)
 {
-    return juce::Font ("Bold", (float) juce::roundToInt ((float) slider.getHeight() * 0.7f), juce::Font::bold);
+    return embeddedFont ("Bold", (float) juce::roundToInt ((float) slider.getHeight() * 0.7f));
 }
 
 void QvCLAF_ModKnob::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
@@ -228,7 +216,7 @@ void QvCLAF_ModKnob::drawRotarySliderWithMouse (juce::Graphics& g, int x, int y,
         const auto q2 = trunc (0.25f * (float) W);
         const juce::Rectangle<int> numberArea (q2, q2, juce::jmax (W - 2 * q2, 0), juce::jmax (H - 2 * q2, 0));
         g.setColour (slider.findColour (juce::Slider::textBoxTextColourId));
-        g.setFont (font ("Numb", (float) numberArea.getHeight()));
+        g.setFont (font (*this, "Numb", (float) numberArea.getHeight()));
         drawText (g, number, numberArea, juce::Justification::centred, 0.3f);
     }
     else
@@ -240,7 +228,7 @@ void QvCLAF_ModKnob::drawRotarySliderWithMouse (juce::Graphics& g, int x, int y,
         if (! iconArea.isEmpty())
         {
             g.setColour (slider.findColour (juce::Slider::rotarySliderOutlineColourId));
-            g.fillPath (plusDisc (iconArea));
+            g.fillPath (IconPathData::getFittedIcon (IconPathData::plusDiscIcon, iconArea));
         }
     }
 
@@ -283,10 +271,10 @@ void QvCLAF_SmthSlider::drawRotarySliderWithMouse (juce::Graphics& g, juce::Slid
     }
 
     g.setColour (juce::Colour (0xff999999));
-    g.setFont (font ("SemiBold", 0.75f * (float) (H - d)));
+    g.setFont (font (*this, "SemiBold", 0.75f * (float) (H - d)));
     drawText (g, "Smooth :", captionArea, juce::Justification::topLeft, 0.3f);
 
     g.setColour (slider.findColour (juce::Slider::textBoxTextColourId));
-    g.setFont (font ("SemiBold", 0.8f * (float) d));
+    g.setFont (font (*this, "SemiBold", 0.8f * (float) d));
     drawText (g, percentText (slider.getValue()), valueArea, juce::Justification::centredBottom, 0.3f);
 }

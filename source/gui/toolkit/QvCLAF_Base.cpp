@@ -148,31 +148,8 @@ juce::AlertWindow* QvCLAF_Base::createAlertWindow (const juce::String& title, co
     window->setColour (juce::TextButton::buttonColourId, juce::Colour (0x00000000));
     window->setColour (juce::TextButton::buttonOnColourId, juce::Colour (0x00000000));
 
-    if (numButtons == 1)
-    {
-        window->addButton (button1, 0, juce::KeyPress (juce::KeyPress::escapeKey),
-                           juce::KeyPress (juce::KeyPress::returnKey));
-    }
-    else
-    {
-        const juce::KeyPress shortcut1 ((int) juce::CharacterFunctions::toLowerCase (button1[0]), 0, 0);
-        juce::KeyPress shortcut2 ((int) juce::CharacterFunctions::toLowerCase (button2[0]), 0, 0);
-
-        if (shortcut1 == shortcut2)
-            shortcut2 = juce::KeyPress();
-
-        if (numButtons == 2)
-        {
-            window->addButton (button1, 1, juce::KeyPress (juce::KeyPress::returnKey), shortcut1);
-            window->addButton (button2, 0, juce::KeyPress (juce::KeyPress::escapeKey), shortcut2);
-        }
-        else if (numButtons == 3)
-        {
-            window->addButton (button1, 1, shortcut1);
-            window->addButton (button2, 2, shortcut2);
-            window->addButton (button3, 0, juce::KeyPress (juce::KeyPress::escapeKey));
-        }
-    }
+    for (auto& b : getAlertButtons (numButtons, button1, button2, button3))
+        window->addButton (b.text, b.returnValue, b.key1, b.key2);
 
     // A button reads its colours from itself, not from the window around it,
     // so the transparent fill has to be set on each button as well.
@@ -186,6 +163,31 @@ juce::AlertWindow* QvCLAF_Base::createAlertWindow (const juce::String& title, co
     }
 
     return window;
+}
+
+std::vector<QvCLAF_Base::AlertButton> QvCLAF_Base::getAlertButtons (int numButtons, const juce::String& button1,
+                                                                   const juce::String& button2, const juce::String& button3)
+{
+    const juce::KeyPress escape (juce::KeyPress::escapeKey), enter (juce::KeyPress::returnKey);
+
+    if (numButtons == 1)
+        return { { button1, 0, escape, enter } };
+
+    // Each of the first two buttons answers to its first letter, unless both
+    // start with the same one: then only the first does.
+    const juce::KeyPress shortcut1 ((int) juce::CharacterFunctions::toLowerCase (button1[0]), 0, 0);
+    juce::KeyPress shortcut2 ((int) juce::CharacterFunctions::toLowerCase (button2[0]), 0, 0);
+
+    if (shortcut1 == shortcut2)
+        shortcut2 = juce::KeyPress();
+
+    if (numButtons == 2)
+        return { { button1, 1, enter, shortcut1 }, { button2, 0, escape, shortcut2 } };
+
+    if (numButtons == 3)
+        return { { button1, 1, shortcut1, {} }, { button2, 2, shortcut2, {} }, { button3, 0, escape, {} } };
+
+    return {};
 }
 
 void QvCLAF_Base::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert,

@@ -2,6 +2,8 @@
 
 #include "gui/toolkit/EmbeddedFontSet.h"
 
+#include <vector>
+
 // Base of every look of the editor and, as the editor's default look, the
 // place where every font name is turned into one of the embedded faces. It
 // also draws pop-up menus, alert windows, slider value bubbles and call-out
@@ -34,6 +36,16 @@ public:
                                           const juce::String& button1, const juce::String& button2,
                                           const juce::String& button3, juce::MessageBoxIconType iconType,
                                           int numButtons, juce::Component* associatedComponent) override;
+    // The buttons an alert gets: return value and shortcut keys of each, in order.
+    struct AlertButton
+    {
+        juce::String text;
+        int returnValue;
+        juce::KeyPress key1, key2;
+    };
+    static std::vector<AlertButton> getAlertButtons (int numButtons, const juce::String& button1,
+                                                     const juce::String& button2, const juce::String& button3);
+
     void drawAlertBox (juce::Graphics&, juce::AlertWindow&, const juce::Rectangle<int>& textArea,
                        juce::TextLayout&) override;
     int getAlertBoxWindowFlags() override;
