@@ -43,12 +43,14 @@ namespace testhelpers
         std::vector<int> openedLinks;
         int chooserLaunches = 0;
         int lastChooserFlags = 0;
+        std::function<void (const juce::FileChooser&)> chooserCallback;
 
     protected:
-        void launchSaveChooser (juce::FileChooser&, int chooserFlags, std::function<void (const juce::FileChooser&)>) override
+        void launchSaveChooser (juce::FileChooser&, int chooserFlags, std::function<void (const juce::FileChooser&)> onResult) override
         {
             ++chooserLaunches;
             lastChooserFlags = chooserFlags;
+            chooserCallback = std::move (onResult);
         }
 
         void showAlert (const juce::String& message) override     { alerts.add (message); }

@@ -122,6 +122,15 @@ TEST_F (EditorPresetTest, SaveWithoutCurrentFileOpensTheChooser)
     editor->mainMenuItemChosen (MainMenuItemId::SavePresetAs);
     EXPECT_EQ (editor->chooserLaunches, 2);
     EXPECT_TRUE (filesInFolder().isEmpty());
+
+    // A chooser that answers after its editor closed changes nothing.
+    auto lateAnswer = editor->chooserCallback;
+    ASSERT_TRUE (lateAnswer != nullptr);
+    editor.reset();
+    juce::FileChooser cancelled ("save preset as...");
+    lateAnswer (cancelled);
+    EXPECT_TRUE (filesInFolder().isEmpty());
+    EXPECT_EQ (processor.getPresetName(), "init*");
 }
 
 // "Initialize All Param Values" restores every default, one gesture per parameter.

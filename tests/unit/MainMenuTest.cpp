@@ -87,6 +87,26 @@ TEST (MainMenu, MakerLinksUseTheExampleDomain)
     }
 }
 
+// A menu result arriving after the editor closed does nothing; a dismissal never does anything.
+TEST (MainMenu, ResultAfterTheParentHasGoneIsDropped)
+{
+    struct Recorder : QvMainMenuHandler
+    {
+        std::vector<int> chosen;
+        void mainMenuItemChosen (int id) override { chosen.push_back (id); }
+    } handler;
+
+    auto parent = std::make_unique<juce::Component>();
+    auto callback = handler.menuResultCallback (parent.get());
+
+    callback (0);
+    callback (MainMenuItemId::About);
+    parent.reset();
+    callback (MainMenuItemId::InitializeAllParams);
+
+    EXPECT_EQ (handler.chosen, (std::vector<int> { MainMenuItemId::About }));
+}
+
 // Stepping: wrap-around at both ends, no current file, a path not found.
 TEST (MainMenu, PresetStepTargets)
 {

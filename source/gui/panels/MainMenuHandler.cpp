@@ -88,10 +88,14 @@ juce::PopupMenu::Options QvMainMenuHandler::menuOptions (juce::Rectangle<int> ed
         .withParentComponent (parent);
 }
 
-void QvMainMenuHandler::deliverMenuResult (juce::Component::SafePointer<juce::Component> parent, int result)
+std::function<void (int)> QvMainMenuHandler::menuResultCallback (juce::Component* parent)
 {
-    if (parent != nullptr && result > 0)
-        mainMenuItemChosen (result);
+    // The parent owns this handler (it is the editor), so a live parent means a live handler.
+    return [this, safeParent = juce::Component::SafePointer<juce::Component> (parent)] (int result)
+    {
+        if (safeParent != nullptr && result > 0)
+            mainMenuItemChosen (result);
+    };
 }
 
 void QvMainMenuHandler::showMainMenu (juce::Rectangle<int> editorBounds, juce::Component* button,
@@ -100,10 +104,8 @@ void QvMainMenuHandler::showMainMenu (juce::Rectangle<int> editorBounds, juce::C
     if (parent == nullptr)
         return;
 
-    juce::Component::SafePointer<juce::Component> safeParent (parent);
     buildMainMenu (cornerResizerOn, popupDisplayOn)
-        .showMenuAsync (menuOptions (editorBounds, button, parent, 16),
-                        [this, safeParent] (int result) { deliverMenuResult (safeParent, result); });
+        .showMenuAsync (menuOptions (editorBounds, button, parent, 16), menuResultCallback (parent));
 }
 
 void QvMainMenuHandler::showPresetMenu (juce::Rectangle<int> editorBounds, juce::Component* button,
@@ -117,9 +119,7 @@ void QvMainMenuHandler::showPresetMenu (juce::Rectangle<int> editorBounds, juce:
     juce::PopupMenu menu;
     buildPresetMenu (menu, folderPath, currentPath);
 
-    juce::Component::SafePointer<juce::Component> safeParent (parent);
-    menu.showMenuAsync (menuOptions (editorBounds, button, parent, 8),
-                        [this, safeParent] (int result) { deliverMenuResult (safeParent, result); });
+    menu.showMenuAsync (menuOptions (editorBounds, button, parent, 8), menuResultCallback (parent));
 }
 
 //==============================================================================

@@ -37,6 +37,10 @@ public:
     // ends), or 0 when there is nothing to step to.
     static int presetStepItemId (const juce::StringArray& paths, const juce::String& currentPath, bool next);
 
+    // What a menu's asynchronous result does: a choice above 0 reaches
+    // mainMenuItemChosen while `parent` still exists; anything else is dropped.
+    std::function<void (int)> menuResultCallback (juce::Component* parent);
+
     // Menu text of a preset file: its name without the last extension.
     static juce::String presetItemText (const juce::File& file);
 
@@ -48,7 +52,6 @@ private:
     void addPresetItem (juce::PopupMenu& menu, const juce::File& file, const juce::String& currentPath);
     static juce::PopupMenu::Options menuOptions (juce::Rectangle<int> editorBounds, juce::Component* button,
                                                  juce::Component* parent, int maxColumns);
-    void deliverMenuResult (juce::Component::SafePointer<juce::Component> parent, int result);
 
     JUCE_DECLARE_NON_COPYABLE (QvMainMenuHandler)
 };
