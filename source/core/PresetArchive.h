@@ -11,12 +11,18 @@ namespace PresetArchive
     constexpr int compressionLevel = 1;
     constexpr int outputBufferBytes = 16384;
 
-    // Whatever the entry claims, no more than this is inflated.
-    constexpr juce::int64 maxEntryBytes = 16 * 1024 * 1024;
+    // A preset entry is a state element (about 25 kB); whatever an entry
+    // claims, no more than this is inflated, and a larger archive is not opened.
+    constexpr juce::int64 maxEntryBytes = 1024 * 1024;
+    constexpr juce::int64 maxArchiveBytes = 2 * maxEntryBytes;
+
+    // Whether the file is small enough to be a preset archive, checked before
+    // anything reads it (also for files dropped on the editor).
+    bool isWithinArchiveSizeLimit (const juce::File& archive);
 
     // The document element of the archive's first entry, whatever its name and
-    // tag; nothing for an unreadable or empty archive, an oversized entry or
-    // text that is not XML.
+    // tag; nothing for an unreadable, empty or oversized archive, an oversized
+    // entry or text that is not XML.
     std::unique_ptr<juce::XmlElement> readFirstEntry (const juce::File& archive);
 
     // Zips looseFile (stored under its file name) into archive. The archive is
