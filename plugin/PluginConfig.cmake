@@ -25,10 +25,34 @@ file(GLOB_RECURSE QVK_SOURCES CONFIGURE_DEPENDS
 target_sources(QvKorvel PRIVATE ${QVK_SOURCES})
 target_include_directories(QvKorvel PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/source)
 
-file(GLOB QVK_FONTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/assets/*.ttf)
-if(QVK_FONTS)
-    juce_add_binary_data(QvKorvelAssets SOURCES ${QVK_FONTS})
-    target_link_libraries(QvKorvel PRIVATE QvKorvelAssets)
+# The embedded fonts are fetched, not committed (assets/FONTS.md). Each file
+# listed in assets/fonts.sha256 must be in assets/fonts/.
+set(QVK_FONT_DIR ${CMAKE_CURRENT_SOURCE_DIR}/assets/fonts)
+file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/assets/fonts.sha256 QVK_FONT_SUMS)
+set(QVK_FONTS)
+set(QVK_MISSING_FONTS)
+foreach(line IN LISTS QVK_FONT_SUMS)
+    string(REGEX MATCH "[^ ]+$" font_file "${line}")
+    if(NOT font_file MATCHES "\\.ttf$")
+        continue()
+    endif()
+    if(EXISTS ${QVK_FONT_DIR}/${font_file})
+        list(APPEND QVK_FONTS ${QVK_FONT_DIR}/${font_file})
+    else()
+        list(APPEND QVK_MISSING_FONTS ${font_file})
+    endif()
+endforeach()
+if(QVK_MISSING_FONTS)
+    message(WARNING "Embedded fonts missing from assets/fonts/: ${QVK_MISSING_FONTS}\n"
+                    "Run `bash scripts/fetch-fonts.sh` (needs npm and fonts-open-sans; "
+                    "scripts/install-deps.sh installs both and runs it), then re-run cmake. "
+                    "Until then the editor draws with the system's default face.")
+    target_compile_definitions(QvKorvel PRIVATE QVK_HAVE_FONT_DATA=0)
+else()
+    juce_add_binary_data(QvKorvelFonts HEADER_NAME QvkFontData.h NAMESPACE QvkFontData
+                         SOURCES ${QVK_FONTS})
+    target_link_libraries(QvKorvel PRIVATE QvKorvelFonts)
+    target_compile_definitions(QvKorvel PRIVATE QVK_HAVE_FONT_DATA=1)
 endif()
 
 # JUCE modules the plug-in leaves out; the host-test binary builds with the same.

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(g++ make cmake pkgconf ninja-build ccache juce-modules-source fst-dev
-          libgtest-dev googletest libbenchmark-dev xvfb xauth fonts-open-sans
+          libgtest-dev googletest libbenchmark-dev xvfb xauth fonts-open-sans npm
           # the sanitizer and fuzzing build: clang, its runtimes (ASan, UBSan,
           # libFuzzer) and llvm-symbolizer for readable reports
           clang libclang-rt-14-dev llvm-14)
@@ -18,3 +18,6 @@ if [ ${#missing[@]} -gt 0 ]; then
     apt-get update -qq
     apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# The fonts the editor embeds (fetched once, then verified offline).
+bash "$(dirname "$0")/fetch-fonts.sh"

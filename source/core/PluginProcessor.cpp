@@ -23,10 +23,7 @@ QvkorvelAudioProcessor::QvkorvelAudioProcessor()
                          "mid_bandctrl_solo", "high_bandctrl_mute", "high_bandctrl_solo" };
     collectModulationParamIds();
 
-    engine = std::make_unique<QvKORVEL_MainEngine> (levelMeters[2], levelMeters[3],
-                                                     levelMeters[4], levelMeters[5],
-                                                     levelMeters[6], levelMeters[7],
-                                                     waveformView, modSlotTables.data(),
+    engine = std::make_unique<QvKORVEL_MainEngine> (bandMeterForwarder, waveformFeed, modSlotTables.data(),
                                                      modSlotTables[masterModSlotTable], ModSignalValues.data());
     buildListenerRoutes();
 
@@ -100,9 +97,9 @@ bool QvkorvelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
 juce::AudioProcessorEditor* QvkorvelAudioProcessor::createEditor()
 {
     return new QvkorvelAudioProcessorEditor (*this,
-                                             levelMeters[0], levelMeters[1], levelMeters[2], levelMeters[3],
-                                             levelMeters[4], levelMeters[5], levelMeters[6], levelMeters[7],
-                                             waveformView, fxOrders, ModSignalValues, loadingValue, refreshValue);
+                                             &levelMeters[0], &levelMeters[1], &levelMeters[2], &levelMeters[3],
+                                             &levelMeters[4], &levelMeters[5], &levelMeters[6], &levelMeters[7],
+                                             &waveformFeed, fxOrders, ModSignalValues, loadingValue, refreshValue);
 }
 
 //==============================================================================

@@ -2,6 +2,7 @@
 
 #include <JuceHeader.h>
 #include "core/BandMuteSolo.h"
+#include "core/GuiStateHandOff.h"
 #include "core/KnockOnQueue.h"
 #include "core/ListenerRoute.h"
 #include "core/ParamBase.h"
@@ -9,9 +10,9 @@
 #include "engine/BlockHandOff.h"
 #include "engine/MainEngine.h"
 #include "engine/ParamRouteMap.h"
+#include "engine/WaveformFeed.h"
 #include "engine/modulation/ModSlotTable.h"
 #include "gui/toolkit/QvMeter.h"
-#include "gui/panels/WaveformViewComponent.h"
 
 #include <array>
 #include <atomic>
@@ -115,7 +116,7 @@ public:
     static constexpr int unitsPerBand = 5;
 
     std::array<QvMeter, numLevelMeters> levelMeters;
-    WaveformViewComponent waveformView;
+    WaveformFeed waveformFeed;
     std::array<std::array<int, unitsPerBand>, numBands> fxOrders {{ { 0, 1, 2, 3, 4 }, { 0, 1, 2, 3, 4 }, { 0, 1, 2, 3, 4 } }};
     std::array<juce::Value, numModSignals> ModSignalValues;
 
@@ -135,6 +136,22 @@ private:
         QvkorvelAudioProcessor& owner;
     };
 
+    // The engine's band copies go to level meters 2-7.
+    struct BandMeterForwarder : BandMeterSink
+    {
+        explicit BandMeterForwarder (std::array<QvMeter, numLevelMeters>& m) : meters (m) {}
+        void pushBandMeterSamples (int meter, const float* samples, int numSamples) override
+        {
+            meters[(size_t) (2 + meter)].pushMonoSamples (samples, numSamples);
+        }
+        std::array<QvMeter, numLevelMeters>& meters;
+    };
+
+    int uiStateIndex (const juce::String& key) const;
+    std::array<juce::String, QvUiState::numProperties> currentUiStateTexts() const;
+    void publishGuiState (const GuiStateHandOff::Snapshot&);
+    void publishHandedOverGuiState();
+
     void collectModulationParamIds();
     void buildListenerRoutes();
     void handleBandMuteSolo (int position, bool on);
@@ -149,6 +166,7 @@ private:
     void pushOutputMeters();
 
     juce::dsp::ProcessSpec preparedSpec { 0.0, 10, 0 };
+    BandMeterForwarder bandMeterForwarder { levelMeters };
     std::unique_ptr<QvKORVEL_MainEngine> engine;
 
     juce::AudioBuffer<float> bypassDryBuffer;
@@ -168,6 +186,7 @@ private:
     juce::AudioBuffer<float> outputMeterBuffer;
 
     std::unique_ptr<juce::XmlElement> pendingPresetXml;
+    GuiStateHandOff guiStateHandOff { [this] { publishHandedOverGuiState(); } };
 
     int latencyCheckCountdown = 0;
     bool firstBlockSeen = false;

@@ -24,14 +24,15 @@ namespace PresetArchive
         }
     }
 
-    bool isWithinArchiveSizeLimit (const juce::File& archive)
+    bool hasPlausibleArchiveSize (const juce::File& archive)
     {
-        return archive.existsAsFile() && archive.getSize() <= maxArchiveBytes;
+        const auto size = archive.getSize();
+        return size > 0 && size <= maxArchiveBytes;
     }
 
     std::unique_ptr<juce::XmlElement> readFirstEntry (const juce::File& archive)
     {
-        if (! isWithinArchiveSizeLimit (archive))
+        if (! archive.existsAsFile() || ! hasPlausibleArchiveSize (archive))
             return {};
 
         juce::ZipFile zip (archive);

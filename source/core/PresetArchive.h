@@ -12,13 +12,13 @@ namespace PresetArchive
     constexpr int outputBufferBytes = 16384;
 
     // A preset entry is a state element (about 25 kB); whatever an entry
-    // claims, no more than this is inflated, and a larger archive is not opened.
+    // claims, no more than this is inflated (the parser takes no more either).
     constexpr juce::int64 maxEntryBytes = 1024 * 1024;
-    constexpr juce::int64 maxArchiveBytes = 2 * maxEntryBytes;
 
-    // Whether the file is small enough to be a preset archive, checked before
-    // anything reads it (also for files dropped on the editor).
-    bool isWithinArchiveSizeLimit (const juce::File& archive);
+    // A stored entry of the largest size plus the zip headers; anything bigger
+    // cannot be a preset and is refused before the zip reader opens it.
+    constexpr juce::int64 maxArchiveBytes = maxEntryBytes + 64 * 1024;
+    bool hasPlausibleArchiveSize (const juce::File& archive);
 
     // The document element of the archive's first entry, whatever its name and
     // tag; nothing for an unreadable, empty or oversized archive, an oversized

@@ -64,6 +64,9 @@ void QvkorvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         engine->setPlayHead (getPlayHead());
     }
 
+    // An offline render makes FX type switches wait for their new node.
+    engine->setNonRealtime (isNonRealtime());
+
     const auto maxBlock = (int) preparedSpec.maximumBlockSize;
 
     if (preparedSpec.sampleRate <= 0.0)

@@ -71,6 +71,17 @@ void QvKORVEL_BandEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
 
     muteFadeRamp.reset (spec.sampleRate, muteFadeSeconds);
 
+    // A session that loads bypassed starts bypassed; an order change under way lands now.
+    bypassFade.reset (spec.sampleRate, bypassFadeSeconds);
+    bypassFade.setCurrentAndTargetValue (bypassed.load() ? 1.0f : 0.0f);
+    orderFade.reset (spec.sampleRate, orderFadeSeconds);
+
+    if (orderSwapCountdown > 0)
+    {
+        unitOrder = nextUnitOrder;
+        orderSwapCountdown = 0;
+    }
+
     reset();
 }
 
@@ -129,6 +140,12 @@ void QvKORVEL_BandEngine::setTempo (float bpm)
         unit->setTempo (bpm);
 }
 
+void QvKORVEL_BandEngine::setNonRealtime (bool isOffline) noexcept
+{
+    for (auto& unit : units)
+        unit->setNonRealtime (isOffline);
+}
+
 void QvKORVEL_BandEngine::setModSourceBlock (const juce::dsp::AudioBlock<float>& modSignalView)
 {
     for (auto& unit : units)
@@ -157,6 +174,7 @@ void QvKORVEL_BandEngine::updateBandTargets() noexcept
     panRightRamp.setTargetValue (p < 0.5f ? 2.0f * p : 1.0f);
 
     muteFadeRamp.setTargetValue (muted.load() ? 0.0f : 1.0f);
+    bypassFade.setTargetValue (bypassed.load() ? 1.0f : 0.0f);
 }
 
 void QvKORVEL_BandEngine::takePendingOrder() noexcept
@@ -171,34 +189,64 @@ void QvKORVEL_BandEngine::takePendingOrder() noexcept
     if (! lock.isLocked())
         return;
 
-    if (isPermutationOfUnits (pendingUnitOrder))
-        unitOrder = pendingUnitOrder;
-
     pendingOrderFlag.store (false);
+
+    if (! isPermutationOfUnits (pendingUnitOrder) || pendingUnitOrder == getUnitOrder())
+        return;
+
+    // Fade the units' output out from where it stands; the order changes at
+    // the silent sample. A change during a dip's fade-out only replaces the order.
+    nextUnitOrder = pendingUnitOrder;
+
+    if (orderSwapCountdown == 0)
+    {
+        orderFade.setTargetValue (0.0f);
+        orderSwapCountdown = juce::jmax (1, orderFade.isSmoothing() ? (int) std::floor (orderFadeSeconds * spec.sampleRate) : 1);
+    }
 }
 
 void QvKORVEL_BandEngine::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     updateBandTargets();
-    const bool isBypassed = bypassed.load();
     takePendingOrder();
 
     const auto& block = context.getOutputBlock();
     const auto capacity = (size_t) workBlock.getNumSamples();
     const auto numSamples = block.getNumSamples();
 
-    // In pieces of the prepared length, should a host ever send more.
-    for (size_t start = 0; start < numSamples && capacity > 0; start += capacity)
-        processPiece (block.getSubBlock (start, juce::jmin (capacity, numSamples - start)), isBypassed);
+    // In pieces of the prepared length, should a host ever send more, and
+    // split where an FX-order dip reaches silence.
+    for (size_t start = 0; start < numSamples && capacity > 0;)
+    {
+        auto length = juce::jmin (capacity, numSamples - start);
+
+        if (orderSwapCountdown > 0)
+            length = juce::jmin (length, (size_t) orderSwapCountdown);
+
+        processPiece (block.getSubBlock (start, length));
+        start += length;
+
+        if (orderSwapCountdown > 0)
+        {
+            orderSwapCountdown -= (int) length;
+
+            if (orderSwapCountdown == 0)
+            {
+                unitOrder = nextUnitOrder;
+                orderFade.setTargetValue (1.0f);
+            }
+        }
+    }
 }
 
-void QvKORVEL_BandEngine::processPiece (const juce::dsp::AudioBlock<float>& block, bool isBypassed) noexcept
+void QvKORVEL_BandEngine::processPiece (const juce::dsp::AudioBlock<float>& block) noexcept
 {
     const auto numChannels = block.getNumChannels();
     const auto numSamples = (int) block.getNumSamples();
     const auto dryChannels = juce::jmin ((int) numChannels, dryBuffer.getNumChannels());
+    const bool needsDry = bypassFade.isSmoothing() || bypassFade.getTargetValue() > 0.0f;
 
-    if (isBypassed)
+    if (needsDry)
         for (int ch = 0; ch < dryChannels; ++ch)
             dryBuffer.copyFrom (ch, 0, block.getChannelPointer ((size_t) ch), numSamples);
 
@@ -210,6 +258,8 @@ void QvKORVEL_BandEngine::processPiece (const juce::dsp::AudioBlock<float>& bloc
     for (int index : unitOrder)
         units[(size_t) index]->process (unitContext);
 
+    applyRampGain (orderFade, block);
+
     if (numChannels == 2 && (widthActive || midGainRamp.isSmoothing()))
         applyWidth (block);
 
@@ -220,11 +270,35 @@ void QvKORVEL_BandEngine::processPiece (const juce::dsp::AudioBlock<float>& bloc
 
     applyRampGain (outGainRamp, block);
 
-    if (isBypassed)
-        for (int ch = 0; ch < dryChannels; ++ch)
-            juce::FloatVectorOperations::copy (block.getChannelPointer ((size_t) ch), dryBuffer.getReadPointer (ch), numSamples);
+    if (needsDry)
+        mixBypass (block);
 
     applyRampGain (muteFadeRamp, block);
+}
+
+void QvKORVEL_BandEngine::mixBypass (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    const auto numSamples = (int) block.getNumSamples();
+    const auto dryChannels = juce::jmin ((int) block.getNumChannels(), dryBuffer.getNumChannels());
+
+    // Settled: the input itself, bit for bit.
+    if (! bypassFade.isSmoothing())
+    {
+        for (int ch = 0; ch < dryChannels; ++ch)
+            juce::FloatVectorOperations::copy (block.getChannelPointer ((size_t) ch), dryBuffer.getReadPointer (ch), numSamples);
+        return;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float toDry = bypassFade.getNextValue();
+
+        for (int ch = 0; ch < dryChannels; ++ch)
+        {
+            auto* out = block.getChannelPointer ((size_t) ch);
+            out[i] = out[i] * (1.0f - toDry) + dryBuffer.getSample (ch, i) * toDry;
+        }
+    }
 }
 
 void QvKORVEL_BandEngine::applyWidth (const juce::dsp::AudioBlock<float>& block) noexcept

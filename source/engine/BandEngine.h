@@ -14,6 +14,11 @@ class ModSlotTable;
 // One band (low, mid or high): input gain, five FX units in the user's order,
 // mid/side width, pan, output gain and a mute fade. Bypass passes the band's
 // input through (the units keep running) and still obeys the mute.
+//
+// Switches that would step the signal are faded: bypass crossfades between
+// the processed band and its input over 5 ms (and is bit-exact once there);
+// a new FX order dips the units' output to silence over 3 ms, swaps the order
+// at that sample and fades back in over 3 ms.
 class QvKORVEL_BandEngine : public juce::dsp::ProcessorBase
 {
 public:
@@ -40,21 +45,27 @@ public:
     void setPendingOrder (const UnitOrder& order);
 
     void setTempo (float bpm);
+    // Audio thread: the host renders offline (FX type switches wait for their node).
+    void setNonRealtime (bool isOffline) noexcept;
     void setModSourceBlock (const juce::dsp::AudioBlock<float>& modSignalView);
 
-    // The order the units process in (audio thread's copy).
-    UnitOrder getUnitOrder() const noexcept { return unitOrder; }
+    // The order taken from the writer (audio thread's copy); it plays once the
+    // dip that hides the change has faded out.
+    UnitOrder getUnitOrder() const noexcept { return orderSwapCountdown > 0 ? nextUnitOrder : unitOrder; }
     QvKORVEL_FxUnitEng& getUnit (int index) const noexcept { return *units[(size_t) index]; }
     const juce::CriticalSection& getOrderLock() const noexcept { return orderLock; }
 
     static constexpr double gainRampSeconds = 0.0015;
     static constexpr double muteFadeSeconds = 0.002;
     static constexpr double widthRampSeconds = 0.001;
+    static constexpr double bypassFadeSeconds = 0.005;
+    static constexpr double orderFadeSeconds = 0.003;
 
 private:
     void updateBandTargets() noexcept;
     void takePendingOrder() noexcept;
-    void processPiece (const juce::dsp::AudioBlock<float>& block, bool isBypassed) noexcept;
+    void processPiece (const juce::dsp::AudioBlock<float>& block) noexcept;
+    void mixBypass (const juce::dsp::AudioBlock<float>& block) noexcept;
     void applyWidth (const juce::dsp::AudioBlock<float>& block) noexcept;
     void snapWidthRamps() noexcept;
 
@@ -80,6 +91,16 @@ private:
     UnitOrder unitOrder { 0, 1, 2, 3, 4 };
     UnitOrder pendingUnitOrder { 0, 1, 2, 3, 4 };
     std::atomic<bool> pendingOrderFlag { false };
+
+    // Bypass crossfade: 0 the processed band, 1 its input.
+    juce::LinearSmoothedValue<float> bypassFade { 0.0f };
+
+    // FX-order dip: gain of the units' output; the order in nextUnitOrder
+    // takes over when orderSwapCountdown (samples) reaches 0.
+    juce::LinearSmoothedValue<float> orderFade { 1.0f };
+    UnitOrder nextUnitOrder { 0, 1, 2, 3, 4 };
+    int orderSwapCountdown = 0;
+
     juce::CriticalSection orderLock;
     QvKORVEL_MainEngine* mainEngine;
 

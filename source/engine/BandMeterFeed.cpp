@@ -1,6 +1,5 @@
 #include "engine/BandMeterFeed.h"
 #include "engine/MeterCapture.h"
-#include "gui/toolkit/QvMeter.h"
 
 void BandMeterFeed::prepare (int numChannels, int maximumBlockSize)
 {
@@ -37,7 +36,7 @@ void BandMeterFeed::capture (const std::array<const juce::AudioBuffer<float>*, 3
     handOff.endWrite();
 }
 
-void BandMeterFeed::pushToMeters (const std::array<QvMeter*, 6>& meters)
+void BandMeterFeed::pushToMeters (BandMeterSink& meters)
 {
     if (! handOff.beginRead())
         return;
@@ -45,7 +44,7 @@ void BandMeterFeed::pushToMeters (const std::array<QvMeter*, 6>& meters)
     for (int meter = 0; meter < 6; ++meter)
     {
         const int channel = capturedChannels == 2 ? meter : meter / 2;
-        meters[(size_t) meter]->pushMonoSamples (buffer.getReadPointer (channel), sampleCount);
+        meters.pushBandMeterSamples (meter, buffer.getReadPointer (channel), sampleCount);
     }
 
     handOff.endRead();

@@ -5,7 +5,14 @@
 
 #include <array>
 
-class QvMeter;
+// Where complete copies of the band signals go (the editor's band meters).
+struct BandMeterSink
+{
+    virtual ~BandMeterSink() = default;
+
+    // Message thread. Meters 0-5: low left, low right, mid left, mid right, high left, high right.
+    virtual void pushBandMeterSamples (int meter, const float* samples, int numSamples) = 0;
+};
 
 // Carries the three band signals to the six band meters. The audio thread adds
 // each block to the copy whenever the message thread is not reading it; a
@@ -19,8 +26,8 @@ public:
     // Audio thread. Bands are given as low, mid, high.
     void capture (const std::array<const juce::AudioBuffer<float>*, 3>& bands, int numChannels, int numSamples) noexcept;
 
-    // Message thread: meters in the order low left, low right, mid left, mid right, high left, high right.
-    void pushToMeters (const std::array<QvMeter*, 6>& meters);
+    // Message thread: hands a complete copy, if there is one, to the sink.
+    void pushToMeters (BandMeterSink& meters);
 
     bool isReaderBusy() const noexcept { return handOff.isBusy(); }
 

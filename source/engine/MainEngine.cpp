@@ -6,17 +6,15 @@
 #include "engine/modulation/MacroEngine.h"
 #include "engine/modulation/ModSlotTable.h"
 #include "fx/FxUnitEng.h"
-#include "gui/panels/WaveformViewComponent.h"
+#include "engine/WaveformFeed.h"
 
-QvKORVEL_MainEngine::QvKORVEL_MainEngine (QvMeter& lowLeft, QvMeter& lowRight,
-                                          QvMeter& midLeft, QvMeter& midRight,
-                                          QvMeter& highLeft, QvMeter& highRight,
-                                          WaveformViewComponent& view,
+QvKORVEL_MainEngine::QvKORVEL_MainEngine (BandMeterSink& meters,
+                                          WaveformFeed& feed,
                                           ModSlotTable* bandUnitSlotTables,
                                           ModSlotTable& masterUnitSlotTable,
                                           juce::Value* values)
-    : bandMeters { &lowLeft, &lowRight, &midLeft, &midRight, &highLeft, &highRight },
-      waveformView (&view),
+    : bandMeters (meters),
+      waveformFeed (feed),
       modSignalValues (values)
 {
     limiter.setLimiterThresholdDb (limiterThresholdDb);
@@ -75,7 +73,7 @@ void QvKORVEL_MainEngine::prepare (const juce::dsp::ProcessSpec& spec)
     for (auto& band : bands)
         band->prepare (bandSpec);
 
-    waveformView->prepareBuffer (samples);
+    waveformFeed.restart();
 
     modSignalBuffer.allocate (samples);
     masterFxUnit->setModSourceBlock (modSignalBuffer.getView());
@@ -93,6 +91,11 @@ void QvKORVEL_MainEngine::prepare (const juce::dsp::ProcessSpec& spec)
 
     limiter.prepare (bandSpec);
     limiter.setLimiterThresholdDb (limiterThresholdDb);
+    limiterDry.setSize (channels, samples, false, true, false);
+    limiterMix.reset (spec.sampleRate, limiterFadeSeconds);
+    limiterMix.setCurrentAndTargetValue (limiterOn.load() ? 1.0f : 0.0f);
+    limiterRunning = limiterOn.load();
+    limiterFadeDelay = 0;
 
     for (auto& band : bandBuffers)
         band.setSize (channels, samples, false, true, false);
@@ -127,6 +130,7 @@ void QvKORVEL_MainEngine::renderBlock (juce::dsp::AudioBlock<float>& mainIn, juc
         return;   // never prepared for this block: it passes unchanged
 
     auto main = mainIn.getSubsetChannelBlock (0, (size_t) numChannels);
+    passRenderModeToUnits();
 
     // 1-2. Master targets, host position and tempo.
     master.updateTargets();
@@ -137,7 +141,7 @@ void QvKORVEL_MainEngine::renderBlock (juce::dsp::AudioBlock<float>& mainIn, juc
 
     // 3-4. Modulation sources (the followers hear the input before any gain), then the waveform view.
     runModulationSources (main, sidechain, positionPpq, isPlaying, numSamples);
-    feedWaveformView (numSamples);
+    feedWaveform (numSamples);
 
     // 5-6. Input gain and the split into bands, at the frequencies read once for the block.
     master.applyInputGain (main);
@@ -170,15 +174,81 @@ void QvKORVEL_MainEngine::renderBlock (juce::dsp::AudioBlock<float>& mainIn, juc
     // 11-12. Pan and output gain.
     master.applyPanAndOutputGain (main);
 
-    // 13. Limiter; switching it off clears its look-ahead once.
-    if (limiterOn.load())
-        limiter.process (juce::dsp::ProcessContextReplacing<float> (main), numSamples);
-    else if (limiterResetRequest.exchange (false))
-        limiter.reset();
+    // 13. Limiter.
+    runLimiter (main, numChannels, numSamples);
 
     // 14-15. Meter copies of the bands and the modulation display.
     bandMeterFeed.capture ({ &bandBuffers[0], &bandBuffers[1], &bandBuffers[2] }, numChannels, numSamples);
     modDisplayFeed.process (modSignalBuffer.getView(), numSamples);
+}
+
+void QvKORVEL_MainEngine::passRenderModeToUnits()
+{
+    const bool offline = isNonRealtime();
+
+    if (offline == unitsRenderOffline)
+        return;
+
+    unitsRenderOffline = offline;
+
+    for (auto& band : bands)
+        band->setNonRealtime (offline);
+
+    masterFxUnit->setNonRealtime (offline);
+}
+
+void QvKORVEL_MainEngine::runLimiter (juce::dsp::AudioBlock<float>& main, int numChannels, int numSamples)
+{
+    const bool on = limiterOn.load();
+
+    if (on && ! limiterRunning)
+    {
+        limiterRunning = true;
+        limiterFadeDelay = limiter.getLookAheadSamples();
+    }
+
+    limiterMix.setTargetValue (on ? 1.0f : 0.0f);
+
+    if (! limiterMix.isSmoothing() && limiterFadeDelay == 0)
+    {
+        if (on)
+        {
+            limiter.process (juce::dsp::ProcessContextReplacing<float> (main), numSamples);
+        }
+        else
+        {
+            // Switched off: the look-ahead is cleared once, after the crossfade.
+            limiterRunning = false;
+
+            if (limiterResetRequest.exchange (false))
+                limiter.reset();
+        }
+
+        return;
+    }
+
+    // The crossfade hides the step of the look-ahead delay; the limiter runs
+    // throughout, so it ends in the state it would have without the fade.
+    for (int ch = 0; ch < numChannels; ++ch)
+        limiterDry.copyFrom (ch, 0, main.getChannelPointer ((size_t) ch), numSamples);
+
+    limiter.process (juce::dsp::ProcessContextReplacing<float> (main), numSamples);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        float toLimited = limiterMix.getCurrentValue();
+
+        if (limiterFadeDelay > 0)
+            --limiterFadeDelay;
+        else
+            toLimited = limiterMix.getNextValue();
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            auto* out = main.getChannelPointer ((size_t) ch);
+            out[i] = out[i] * toLimited + limiterDry.getSample (ch, i) * (1.0f - toLimited);
+        }
+    }
 }
 
 void QvKORVEL_MainEngine::updateHostPosition (float& positionPpq, bool& isPlaying)
@@ -244,22 +314,22 @@ void QvKORVEL_MainEngine::setTempo (double bpm)
         lfo->setTempo ((float) bpm);
 }
 
-void QvKORVEL_MainEngine::feedWaveformView (int numSamples)
+void QvKORVEL_MainEngine::feedWaveform (int numSamples)
 {
-    if (! waveformView->isActive())
+    if (! waveformFeed.isActive())
         return;
 
     const auto source = waveformSourceIndex.load();
 
     if (source >= 0 && source <= 5)
     {
-        waveformView->pushSamples (modSignalBuffer.getView().getChannelPointer ((size_t) source), numSamples);
-        waveformViewFed = true;
+        waveformFeed.push (modSignalBuffer.getView().getChannelPointer ((size_t) source), numSamples);
+        waveformFeedFed = true;
     }
-    else if (waveformViewFed)
+    else if (waveformFeedFed)
     {
-        waveformView->pushSamples (nullptr, 0);
-        waveformViewFed = false;
+        waveformFeed.push (nullptr, 0);
+        waveformFeedFed = false;
     }
 }
 

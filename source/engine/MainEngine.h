@@ -6,6 +6,7 @@
 #include "engine/EngineParamIds.h"
 #include "engine/EngineRoute.h"
 #include "engine/EqParamStore.h"
+#include "engine/GainRamp.h"
 #include "engine/Limiter.h"
 #include "engine/MasterSection.h"
 #include "engine/ModDisplayFeed.h"
@@ -20,8 +21,7 @@
 #include <array>
 #include <atomic>
 
-class QvMeter;
-class WaveformViewComponent;
+class WaveformFeed;
 class QvKORVEL_BandEngine;
 class QvKORVEL_FxUnitEng;
 class QvMod2_LfoEngine;
@@ -42,10 +42,8 @@ public:
     static constexpr int numLfos = 4;
     static constexpr int numEnvFollowers = 2;
 
-    QvKORVEL_MainEngine (QvMeter& lowLeft, QvMeter& lowRight,
-                         QvMeter& midLeft, QvMeter& midRight,
-                         QvMeter& highLeft, QvMeter& highRight,
-                         WaveformViewComponent& waveformView,
+    QvKORVEL_MainEngine (BandMeterSink& bandMeters,
+                         WaveformFeed& waveformFeed,
                          ModSlotTable* bandUnitSlotTables,   // fifteen: low units 1-5, mid 1-5, high 1-5
                          ModSlotTable& masterUnitSlotTable,
                          juce::Value* modSignalValues);
@@ -100,7 +98,9 @@ private:
     void updateHostPosition (float& positionPpq, bool& isPlaying);
     void runModulationSources (const juce::dsp::AudioBlock<float>& main, const juce::dsp::AudioBlock<float>& sidechain,
                                float positionPpq, bool isPlaying, int numSamples);
-    void feedWaveformView (int numSamples);
+    void feedWaveform (int numSamples);
+    void passRenderModeToUnits();
+    void runLimiter (juce::dsp::AudioBlock<float>& main, int numChannels, int numSamples);
     void sumBands (juce::dsp::AudioBlock<float>& main, int numChannels, int numSamples);
     juce::dsp::AudioBlock<float> bandBlock (int band, int numChannels, int numSamples);
 
@@ -116,11 +116,22 @@ private:
     std::unique_ptr<QvMod2_MacroEngine> macroEngine;
     ModSignalBuffer modSignalBuffer;
 
-    bool waveformViewFed = false;
+    bool waveformFeedFed = false;
     bool transportWasStopped = true;
 
     QvMasterSection master;
     QvLimiter limiter;
+
+    // Switching the limiter crossfades over 5 ms between the signal before it
+    // (limiterDry) and its output; 1 is the limiter's output. Switched on from
+    // an empty look-ahead, the fade waits until the delay is full (its first
+    // output samples are silent).
+    static constexpr double limiterFadeSeconds = 0.005;
+    GainRamp limiterMix { 0.0f };
+    juce::AudioBuffer<float> limiterDry;
+    bool limiterRunning = false;   // processed since its look-ahead was last cleared
+    int limiterFadeDelay = 0;      // samples the fade-in still waits
+    bool unitsRenderOffline = false;
     std::unique_ptr<QvKORVEL_FxUnitEng> masterFxUnit;
     EqParamStore eqParamStore;
     Qv3BandEQ eq { &eqParamStore };
@@ -131,8 +142,8 @@ private:
     EngineParamIdGroups idGroups;
     ParamRouteMap<EngineRoute> routes;
 
-    std::array<QvMeter*, 6> bandMeters;
-    WaveformViewComponent* waveformView;
+    BandMeterSink& bandMeters;
+    WaveformFeed& waveformFeed;
     juce::Value* modSignalValues;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QvKORVEL_MainEngine)

@@ -61,10 +61,10 @@ const FxTypeRow fxTypeRows[numFxTypes] = {
                           { plainNumberText, plainNumberText, plainNumberText, plainNumberText } },
     /* 18 clipper */    { { "Gain", "HP", "LP", "Level" }, { DASHES }, { 0, 0, 1, 1, 1 }, { 0, 0, 0, 0 },
                           { plainNumberText, plainNumberText, plainNumberText, plainNumberText } },
-    /* 19 comp */       { { "Thresh", "Attack", "Release", "Gain" }, { "4/1/8/1", "----", "----", "----" }, { 1, 0.5f, 0.5f, 0, 1 }, { 0, 0, 0, 0 },
+    /* 19 comp */       { { "Thresh", "Attack", "Release", "Gain" }, { "4/1/16/1", "----", "----", "----" }, { 1, 0.5f, 0.5f, 0, 1 }, { 0, 0, 0, 0 },
                           { thresholdDbText, compAttackText, compReleaseText, gainDbText } },
     /* 20 gate */       { { "Thresh", "Attack", "Release", "Gain" }, { DASHES }, { 0, 0.5f, 0.5f, 0, 1 }, { 0, 0, 0, 0 },
-                          { thresholdDbText, gateAttackText, gateReleaseText, gainDbText } },
+                          { gateThresholdText, gateAttackText, gateReleaseText, gainDbText } },
     /* 21 env shape */  { { "Attack ", "Sustain ", "Gain", "----" }, { DASHES }, { 0.5f, 0.5f, 0, 0, 1 }, { 0, 0, 0, 0 },
                           { bipolarPercentToText, bipolarPercentToText, gainDbText, dashText } },
     /* 22 reverb */     { { "Pre", "Decay", "HiDamp", "Gain" }, { DASHES }, { 0, 0.5f, 0.5f, 0, 0.5f }, { 0, 0, 0, 0 },
@@ -97,6 +97,21 @@ FxTypeTable::FxTypeTable()
         for (int k = 0; k < 5; ++k)
             typeDefaults[t][k] = row.defaults[k];
     }
+}
+
+FxTypeTable::ValueToText FxTypeTable::valueToTextFor (int type, int knob, const FxNodeParams& buttons,
+                                                    double sampleRate) const
+{
+    if (type < 0 || type >= numFxTypes || knob < 0 || knob >= 4)
+        return dashText;
+    if (type == 14 && (knob == 0 || knob == 1) && (knob == 0 ? buttons.button1 : buttons.button2) > 0.5f)
+        return detuneCentsText;
+    if (type == 13 && knob == 0 && buttons.button1 > 0.5f)
+        return rateSyncText;
+    if (type == 22 && knob == 0)
+        return [sampleRate] (float v) { return preDelayTextAt (v, sampleRate); };
+
+    return valueToText[type][knob];
 }
 
 FxTypeTable& acquireFxTypeTable()

@@ -2,6 +2,8 @@
 
 #include <JuceHeader.h>
 
+#include "fx/FxUnitProcBase.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -19,6 +21,12 @@ public:
 
     const std::uint8_t* flagRow (int type) const { return popupFlags[type]; }
     const float* defaultRow (int type) const { return typeDefaults[type]; }
+
+    // The text of a knob as the unit's buttons and sample rate make it sound:
+    // cents with Detune on, division names with Sync on, the plate's pre-delay
+    // at the rate it runs at. valueToText holds the texts with every button off
+    // at 44.1 kHz.
+    ValueToText valueToTextFor (int type, int knob, const FxNodeParams& buttons, double sampleRate) const;
 
     juce::String knobCaptions[numFxTypes][4];
     juce::String buttonCaptions[numFxTypes][4];

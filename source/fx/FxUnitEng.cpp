@@ -6,7 +6,6 @@
 #include "fx/nodes/None.h"
 
 #include <cmath>
-#include <thread>
 
 namespace
 {
@@ -58,15 +57,13 @@ QvKORVEL_FxUnitEng::QvKORVEL_FxUnitEng (int band, int unit, ModSlotTable* slotTa
 
     allocateBuffers ((int) processSpec.maximumBlockSize);
 
-    startTimer (TypeChangeWatchTimer, typeChangeWatchMs);
+    builder->add (*this);
+    registeredWithBuilder = true;
 }
 
 QvKORVEL_FxUnitEng::~QvKORVEL_FxUnitEng()
 {
-    stopTimer (NodeFactoryTimer);
-    stopTimer (SwapReadyTimer);
-    stopTimer (TypeChangeWatchTimer);
-
+    stopBuilding();
     releaseFxTypeTable();
 
     pendingNode.reset();
@@ -113,10 +110,12 @@ void QvKORVEL_FxUnitEng::allocateBuffers (int maximumBlockSize)
 
 void QvKORVEL_FxUnitEng::prepare (const juce::dsp::ProcessSpec& spec)
 {
+    builder->ensureRunning();
+
     {
         // Nodes are sized for the spec they were prepared with: prepare them
         // again when it changes. The host's prepare is not on the audio
-        // thread, so waiting for a build in progress is fine here.
+        // thread, so waiting for the builder to hand a node over is fine here.
         const juce::ScopedLock lock (nodeLock);
 
         const bool specChanged = spec.sampleRate != processSpec.sampleRate
@@ -126,8 +125,11 @@ void QvKORVEL_FxUnitEng::prepare (const juce::dsp::ProcessSpec& spec)
 
         if (specChanged)
         {
+            ++specGeneration; // a build under way prepares its node again
             activeNode->prepare (processSpec);
-            pendingNode->prepare (processSpec);
+
+            if (pendingNode != nullptr)
+                pendingNode->prepare (processSpec);
         }
     }
 
@@ -145,8 +147,23 @@ void QvKORVEL_FxUnitEng::prepare (const juce::dsp::ProcessSpec& spec)
     offGain.reset (sampleRate, 0.001);
     onGain.setTargetValue (isOn.load() ? 1.0f : 0.0f);
     offGain.setTargetValue (isOn.load() ? 0.0f : 1.0f);
-    outputFade.reset (sampleRate, (double) typeFadeMs * 0.001);
-    outputFade.setCurrentAndTargetValue (1.0f);
+    outputFade.reset (sampleRate, typeFadeSeconds);
+
+    // The same floor as the fade ramp's own length.
+    fadeSamples = (int) std::floor (typeFadeSeconds * sampleRate);
+    gapSamples = (int) std::floor (typeGapSeconds * sampleRate);
+    sampleClock = 0;
+
+    // A switch under way stays silent and goes in one gap after the restart.
+    if (swapDueAt >= 0)
+    {
+        outputFade.setCurrentAndTargetValue (0.0f);
+        swapDueAt = gapSamples;
+    }
+    else
+    {
+        outputFade.setCurrentAndTargetValue (1.0f);
+    }
 }
 
 void QvKORVEL_FxUnitEng::reset()
@@ -159,8 +176,6 @@ void QvKORVEL_FxUnitEng::process (const juce::dsp::ProcessContextReplacing<float
 {
     juce::ScopedNoDenormals noDenormals;
 
-    swapInPendingNode();
-
     const bool on = isOn.load();
     onGain.setTargetValue (on ? 1.0f : 0.0f);
     offGain.setTargetValue (on ? 0.0f : 1.0f);
@@ -168,44 +183,118 @@ void QvKORVEL_FxUnitEng::process (const juce::dsp::ProcessContextReplacing<float
     // The dry copies hold two channels at most.
     auto block = context.getOutputBlock();
     auto stereoBlock = block.getSubsetChannelBlock (0, juce::jmin (block.getNumChannels(), (size_t) 2));
+    const auto numSamples = block.getNumSamples();
 
     // A host may hand over more samples than it announced: never give a node
-    // or the dry copies more than they were prepared for.
-    const auto chunk = dryBuffer.getNumSamples();
+    // or the dry copies more than they were prepared for. A swap due inside
+    // the block splits it at that sample.
+    const auto capacity = dryBuffer.getNumSamples();
 
-    for (size_t start = 0; start < block.getNumSamples(); start += chunk)
+    for (size_t start = 0; start < numSamples;)
     {
-        auto part = stereoBlock.getSubBlock (start, juce::jmin (chunk, block.getNumSamples() - start));
-        processChunk (part, start, on);
+        // One reading of the on/off flag per block, the one the crossfade was aimed with.
+        const bool runNode = on || onGain.isSmoothing();
+
+        // A unit that is off does not act on a type change until it is on again.
+        if (runNode)
+            updateType();
+
+        if (swapDueAt >= 0 && sampleClock >= swapDueAt)
+            swapInPendingNode();
+
+        auto length = juce::jmin (capacity, numSamples - start);
+
+        if (swapDueAt > sampleClock)
+            length = (size_t) juce::jmin ((juce::int64) length, swapDueAt - sampleClock);
+
+        auto part = stereoBlock.getSubBlock (start, length);
+        processChunk (part, start, runNode);
+        sampleClock += (juce::int64) length;
+        start += length;
     }
 }
 
-void QvKORVEL_FxUnitEng::swapInPendingNode()
+void QvKORVEL_FxUnitEng::updateType()
 {
-    if (! swapReady.load() || ! nodeLock.tryEnter())
-        return; // a build holds the lock: swap at the next block
+    const int requested = requestedType.load();
+    if (requested == currentType.load())
+        return;
+
+    // A change while a switch runs moves its end: the output stays silent
+    // until the node of the latest type goes in, one fade and one gap later.
+    currentType.store (requested);
+    outputFade.setTargetValue (0.0f);
+    swapDueAt = sampleClock + fadeSamples + gapSamples;
+    requestBuild (requested);
+}
+
+void QvKORVEL_FxUnitEng::requestBuild (int fxType) noexcept
+{
+    auto serial = buildSerial.load (std::memory_order_relaxed) + 1;
+    if (serial == 0)
+        serial = 1; // 0 marks an empty pending slot
+
+    buildType.store (fxType, std::memory_order_relaxed);
+    buildSerial.store (serial, std::memory_order_release);
+    builder->wake();
+}
+
+bool QvKORVEL_FxUnitEng::swapInPendingNode()
+{
+    const auto wanted = buildSerial.load (std::memory_order_relaxed);
+
+    if (pendingSerial.load (std::memory_order_acquire) != wanted)
+    {
+        // Real time: stay silent and look again next block.
+        if (! renderingOffline || ! waitForBuild (wanted))
+            return false;
+    }
+
+    // The builder holds the lock only to hand a node over; offline the audio
+    // thread may wait for that, in real time it tries again next block.
+    if (renderingOffline)
+        nodeLock.enter();
+    else if (! nodeLock.tryEnter())
+        return false;
 
     std::swap (activeNode, pendingNode);
     std::swap (activeType, pendingType);
-    swapReady.store (false);
+    pendingSerial.store (0, std::memory_order_release);
+    nodeLock.exit();
+
+    retireRequested.store (true, std::memory_order_release);
+    builder->wake();
 
     // The node took the tempo of its build; a tempo pushed since then went to
     // the node it replaces.
     if (tempoBpm.load() > 0.0f)
         tempoChanged = true;
 
-    // When the type changed again while this node was built, stay silent:
-    // the node of the latest type follows and fades in.
-    if (activeType == currentType.load())
-        outputFade.setTargetValue (1.0f);
-
-    nodeLock.exit();
+    swapDueAt = -1;
+    outputFade.setTargetValue (1.0f);
+    return true;
 }
 
-void QvKORVEL_FxUnitEng::processChunk (juce::dsp::AudioBlock<float>& block, size_t modOffset, bool on)
+bool QvKORVEL_FxUnitEng::waitForBuild (uint32_t serial) noexcept
 {
-    // One reading of the on/off flag per block, the one the crossfade was aimed with.
-    if (on || onGain.isSmoothing())
+    // Offline only. Bounded, should the builder ever hang: the swap then
+    // falls back to the real-time rule.
+    constexpr int sliceMs = 20, maxWaitMs = 10000;
+
+    for (int waited = 0; pendingSerial.load (std::memory_order_acquire) != serial; waited += sliceMs)
+    {
+        if (waited >= maxWaitMs || ! builder->isWorking())
+            return false;
+
+        buildDone.wait (sliceMs);
+    }
+
+    return true;
+}
+
+void QvKORVEL_FxUnitEng::processChunk (juce::dsp::AudioBlock<float>& block, size_t modOffset, bool runNode)
+{
+    if (runNode)
         runNodePath (block, modOffset);
 
     applyRamp (outputFade, block);
@@ -219,8 +308,6 @@ void QvKORVEL_FxUnitEng::runNodePath (juce::dsp::AudioBlock<float>& block, size_
     auto dryA = dryBuffer.getSubsetChannelBlock (0, n).getSubBlock (0, numSamples);
     auto dryB = dryBuffer.getSubsetChannelBlock (n, n).getSubBlock (0, numSamples);
     auto modView = modBlock.getSubBlock (0, numSamples);
-
-    updateType();
 
     dryA.copyFrom (block);
     dryB.copyFrom (block);
@@ -260,18 +347,6 @@ void QvKORVEL_FxUnitEng::runNodePath (juce::dsp::AudioBlock<float>& block, size_
         applyRamp (offGain, dryB);
         block.add (dryB);
     }
-}
-
-void QvKORVEL_FxUnitEng::updateType()
-{
-    const int requested = requestedType.load();
-    if (requested == currentType.load())
-        return;
-
-    currentType.store (requested);
-    swapReady.store (false);
-    outputFade.setTargetValue (0.0f);
-    typeChangeSignal.post();
 }
 
 void QvKORVEL_FxUnitEng::updateMix (int numSamples)
@@ -355,49 +430,72 @@ void QvKORVEL_FxUnitEng::applyRamp (juce::LinearSmoothedValue<float>& ramp, juce
     }
 }
 
-void QvKORVEL_FxUnitEng::timerCallback (int timerId)
-{
-    if (timerId == TypeChangeWatchTimer)
-    {
-        const int elapsedMs = typeChangeSignal.takeElapsedMs();
-        if (elapsedMs >= 0)
-            startTimer (NodeFactoryTimer, juce::jmax (1, typeFadeMs - elapsedMs)); // restarts a running one
-    }
-    else if (timerId == NodeFactoryTimer)
-    {
-        stopTimer (NodeFactoryTimer);
-        std::thread builder (runFxNodeFactoryThread, this);
-        builder.join();
-        startTimer (SwapReadyTimer, swapDelayMs);
-    }
-    else if (timerId == SwapReadyTimer)
-    {
-        stopTimer (SwapReadyTimer);
-        swapReady.exchange (true);
-    }
-}
-
-void QvKORVEL_FxUnitEng::runFxNodeFactoryThread (QvKORVEL_FxUnitEng* unit)
-{
-    unit->createFxNode (unit->currentType.load());
-}
-
 std::unique_ptr<QvFxUnitProcBase> QvKORVEL_FxUnitEng::buildNode (int fxType)
 {
     return makeFxNode (fxType);
 }
 
-void QvKORVEL_FxUnitEng::createFxNode (int fxType)
+void QvKORVEL_FxUnitEng::stopBuilding()
 {
-    const juce::ScopedLock lock (nodeLock);
+    if (registeredWithBuilder)
+    {
+        builder->remove (*this);
+        registeredWithBuilder = false;
+    }
+}
 
-    auto node = buildNode (fxType);
-    std::swap (pendingNode, node);
-    pendingType = fxType;
-    node.reset(); // after a swap this is the node that played before
+void QvKORVEL_FxUnitEng::serveNodeRequests()
+{
+    retireSwappedOutNode();
 
-    const float bpm = tempoBpm.load();
-    pendingNode->setTempo (bpm > 0.0f ? bpm : 120.0f);
-    pendingNode->mainEngine = mainEngine;
-    pendingNode->prepare (processSpec);
+    // Builds until the node asked for last is in place; a request that comes
+    // in during a build makes that build a spare, freed here.
+    for (auto serial = buildSerial.load (std::memory_order_acquire); serial != servedSerial;
+         serial = buildSerial.load (std::memory_order_acquire))
+    {
+        servedSerial = serial;
+        const int fxType = buildType.load (std::memory_order_relaxed);
+
+        juce::dsp::ProcessSpec spec;
+        int generation = 0;
+        {
+            const juce::ScopedLock lock (nodeLock);
+            spec = processSpec;
+            generation = specGeneration;
+        }
+
+        auto node = buildNode (fxType);
+        const float bpm = tempoBpm.load();
+        node->setTempo (bpm > 0.0f ? bpm : 120.0f);
+        node->mainEngine = mainEngine;
+        node->prepare (spec);
+
+        {
+            const juce::ScopedLock lock (nodeLock);
+
+            if (generation != specGeneration)
+                node->prepare (processSpec);
+
+            std::swap (pendingNode, node);
+            pendingType = fxType;
+            pendingSerial.store (serial, std::memory_order_release);
+        }
+
+        node.reset(); // an unused build, or the node that played before
+        buildDone.post();
+    }
+}
+
+void QvKORVEL_FxUnitEng::retireSwappedOutNode()
+{
+    if (! retireRequested.exchange (false, std::memory_order_acquire))
+        return;
+
+    std::unique_ptr<QvFxUnitProcBase> retired;
+    {
+        const juce::ScopedLock lock (nodeLock);
+
+        if (pendingSerial.load() == 0) // not already replaced by a newer build
+            retired = std::move (pendingNode);
+    }
 }

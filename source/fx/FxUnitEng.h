@@ -2,12 +2,13 @@
 
 #include <JuceHeader.h>
 
-#include "fx/FxTypeChangeSignal.h"
+#include "fx/FxNodeBuilder.h"
 #include "fx/FxUnitProcBase.h"
 #include "fx/ProcBase.h"
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 
@@ -19,25 +20,20 @@ class ModSlotTable;
 // and wraps its output in the dry/wet mix, the empty type's fixed gain, the
 // on/off crossfade and the fade that hides a change of FX type.
 //
-// Type switch: the audio thread fades out and signals; a message-thread timer
-// builds and prepares the new node on a worker thread 50 ms after the change,
-// 30 ms later the node is marked ready and the next block swaps it in under
-// nodeLock (try-lock only) and fades back in. The replaced node is freed by
-// the next build, never on the audio thread.
-class QvKORVEL_FxUnitEng : public QvProcBase, public juce::dsp::ProcessorBase, public juce::MultiTimer
+// Type switch, counted in samples on the audio thread: the block that sees
+// the change starts a 50 ms fade-out and asks the node builder (a worker
+// thread) for the new node; 30 ms after the fade-out has ended the new node
+// goes in, at that exact sample, and fades in over 50 ms. In real time a late
+// build only lengthens the silence (the swap waits for the next block); when
+// the host renders offline the audio thread waits for the build instead, so a
+// render does not depend on how fast it runs. The node swapped out goes back
+// to the worker to be freed.
+class QvKORVEL_FxUnitEng : public QvProcBase, public juce::dsp::ProcessorBase
 {
 public:
-    enum TimerIds
-    {
-        NodeFactoryTimer = 0,
-        SwapReadyTimer = 1,
-        TypeChangeWatchTimer = 2
-    };
-
-    static constexpr int typeFadeMs = 50;        // fade-out and fade-in; the build starts once faded out
-    static constexpr int swapDelayMs = 30;       // from the build to the swap
-    static constexpr int typeChangeWatchMs = 10; // how often the message thread looks for a type change
-    static constexpr float emptyTypeGain = 0.82f; // brings the empty type's two paths near unity at mix 0.5
+    static constexpr double typeFadeSeconds = 0.05;  // fade-out and fade-in
+    static constexpr double typeGapSeconds = 0.03;   // silence between them, at least
+    static constexpr float emptyTypeGain = 0.82f;    // brings the empty type's two paths near unity at mix 0.5
 
     QvKORVEL_FxUnitEng (int bandIndex, int unitIndex, ModSlotTable* modSlotTable, QvKORVEL_MainEngine* mainEngine);
     ~QvKORVEL_FxUnitEng() override;
@@ -46,33 +42,44 @@ public:
     void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
     void reset() override;
 
-    void timerCallback (int timerId) override;
-
     // Any thread. IDs that are not this unit's are ignored.
     void setFxUnitParam (const juce::String& parameterId, float value);
 
     // Audio thread.
     void setTempo (float bpm);
     void setModSourceBlock (const juce::dsp::AudioBlock<float>& modSignalView);
+    // The host renders offline: a type switch waits for its node rather than
+    // for the clock.
+    void setNonRealtime (bool isOffline) noexcept { renderingOffline = isOffline; }
 
-    // Builder thread: builds and prepares the node of fxType into the pending slot.
-    void createFxNode (int fxType);
+    // Builder thread: builds the node asked for last, retires the node swapped out.
+    void serveNodeRequests();
+
+    // FX type of the node that plays (audio thread).
+    int getActiveType() const noexcept { return activeType; }
 
 protected:
-    // The node constructor used by createFxNode; allocates.
+    // The node constructor used by the builder; allocates.
     virtual std::unique_ptr<QvFxUnitProcBase> buildNode (int fxType);
 
+    // Takes the unit off the builder, waiting for a build of it to end. The
+    // destructor does it; a derived unit whose buildNode uses its own members
+    // must do it first.
+    void stopBuilding();
+
 private:
-    void swapInPendingNode();
-    void processChunk (juce::dsp::AudioBlock<float>& block, size_t modOffset, bool on);
-    void runNodePath (juce::dsp::AudioBlock<float>& block, size_t modOffset);
     void updateType();
+    void requestBuild (int fxType) noexcept;
+    bool swapInPendingNode();
+    bool waitForBuild (uint32_t serial) noexcept;
+    void retireSwappedOutNode();
+    void processChunk (juce::dsp::AudioBlock<float>& block, size_t modOffset, bool runNode);
+    void runNodePath (juce::dsp::AudioBlock<float>& block, size_t modOffset);
     void updateMix (int numSamples);
     void sumControlModulation (const juce::dsp::AudioBlock<float>& modView, size_t modOffset, int numSamples);
     void allocateBuffers (int maximumBlockSize);
 
     static void applyRamp (juce::LinearSmoothedValue<float>& ramp, juce::dsp::AudioBlock<float>& block);
-    static void runFxNodeFactoryThread (QvKORVEL_FxUnitEng* unit);
 
     juce::dsp::ProcessSpec processSpec { 1000.0, 10, 1 };
     std::unique_ptr<QvFxUnitProcBase> activeNode;
@@ -85,7 +92,6 @@ private:
     std::atomic<float> mix { 0.5f };
     int bandIndex = 0;
     int unitIndex = 0;
-    std::atomic<bool> swapReady { false };
     const juce::String bandNames[3] { "low", "mid", "high" };
     std::array<std::atomic<float>, 8> nodeParams {};
     std::atomic<int> requestedType { 0 };
@@ -112,7 +118,27 @@ private:
     int activeType = 0;
     int pendingType = 0;
 
-    FxTypeChangeSignal typeChangeSignal;
+    // Type switch clock (audio thread): samples since prepare, and the sample
+    // at which the pending node goes in (-1: no switch running).
+    juce::int64 sampleClock = 0;
+    juce::int64 swapDueAt = -1;
+    int fadeSamples = 50;
+    int gapSamples = 30;
+    bool renderingOffline = false;
+
+    // Hand-over with the builder. The audio thread asks for a node by storing
+    // buildType, then a new buildSerial, and wakes the worker; the worker
+    // stores the node in pendingNode with pendingSerial = the serial it was
+    // built for. A node is ready when pendingSerial equals buildSerial.
+    std::atomic<int> buildType { 0 };
+    std::atomic<uint32_t> buildSerial { 0 };
+    std::atomic<uint32_t> pendingSerial { 0 };    // written under nodeLock; 0 after a swap
+    std::atomic<bool> retireRequested { false }; // pendingNode holds the node that played before
+    uint32_t servedSerial = 0;                   // builder thread only
+    int specGeneration = 0;                      // guarded by nodeLock
+    WakeSemaphore buildDone;                     // posted after every build, for offline waits
+    juce::SharedResourcePointer<FxNodeBuilder> builder;
+    bool registeredWithBuilder = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QvKORVEL_FxUnitEng)
 };

@@ -16,12 +16,19 @@ juce::String chorusRateText (float v);
 juce::String flangerRateText (float v);
 juce::String phaserRateText (float v);
 juce::String rateHzText (float v);
+// Tremolo/pan with Sync on: the name of the tempo division its LFO runs at.
+juce::String rateSyncText (float v);
+// Pitch shift of the measured ratio: semitones, or cents with Detune on.
 juce::String semitoneText (float v);
+juce::String detuneCentsText (float v);
 juce::String freqShiftText (float v);
 juce::String bitDepthText (float v);
 juce::String thresholdDbText (float v);
+juce::String gateThresholdText (float v);
 juce::String compAttackText (float v);
 juce::String compReleaseText (float v);
 juce::String gateAttackText (float v);
 juce::String gateReleaseText (float v);
+// Plate pre-delay at 44.1 kHz, and at a given sample rate.
 juce::String preDelayText (float v);
+juce::String preDelayTextAt (float v, double sampleRate);

@@ -9,6 +9,14 @@ void NodeDelayLine::prepare (double rate, float seconds)
     // the last slot, then writes cycle through 0 .. length - 1.
     buffer.setSize (2, length + 1);
     writePos[0] = writePos[1] = length;
+
+    // A split cached at the old rate would land the same time at the wrong
+    // sample, or outside a shorter line.
+    for (int c = 0; c < 2; ++c)
+    {
+        intDelay[c] = 0;
+        lastDelay[c] = -1.0f;
+    }
     clear();
 }
 

@@ -10,7 +10,8 @@
 class NodeDelayLine
 {
 public:
-    // Circular length trunc(max(fs, 1000) x seconds) samples per channel; clears.
+    // Circular length trunc(max(fs, 1000) x seconds) samples per channel;
+    // clears and forgets the cached delay splits.
     void prepare (double sampleRate, float seconds);
 
     // Zeroes the samples and the cached fractions; the cached whole delays and

@@ -4,36 +4,46 @@
 
 #include "engine/MainEngine.h"
 #include "engine/modulation/ModSlotTable.h"
-#include "gui/panels/WaveformViewComponent.h"
-#include "gui/toolkit/QvMeter.h"
+#include "engine/BandMeterFeed.h"
+#include "engine/WaveformFeed.h"
 
 #include <array>
 #include <vector>
 
 namespace testhelpers
 {
-    // A level meter that keeps what the engine pushes into it.
-    struct RecordingMeter : QvMeter
+    // What one band meter received: the number of copies and the latest one.
+    struct RecordedMeter
     {
-        void pushMonoSamples (const float* samples, int count) override
-        {
-            ++pushes;
-            last.assign (samples, samples + count);
-        }
-
         int pushes = 0;
         std::vector<float> last;
+    };
+
+    // Six band meters that keep what the engine pushes into them.
+    struct RecordingMeters : BandMeterSink
+    {
+        void pushBandMeterSamples (int meter, const float* samples, int count) override
+        {
+            auto& m = meters[(size_t) meter];
+            ++m.pushes;
+            m.last.assign (samples, samples + count);
+        }
+
+        RecordedMeter& operator[] (size_t index) { return meters[index]; }
+        auto begin() { return meters.begin(); }
+        auto end() { return meters.end(); }
+
+        std::array<RecordedMeter, 6> meters;
     };
 
     // A main engine with the objects the processor would lend it.
     struct EngineFixture
     {
-        std::array<RecordingMeter, 6> meters;
-        WaveformViewComponent waveformView;
+        RecordingMeters meters;
+        WaveformFeed waveformFeed;
         std::array<juce::Value, 10> displayValues;
         std::array<ModSlotTable, 16> slotTables;
-        QvKORVEL_MainEngine engine { meters[0], meters[1], meters[2], meters[3], meters[4], meters[5],
-                                     waveformView, slotTables.data(), slotTables[15], displayValues.data() };
+        QvKORVEL_MainEngine engine { meters, waveformFeed, slotTables.data(), slotTables[15], displayValues.data() };
 
         EngineFixture()
         {

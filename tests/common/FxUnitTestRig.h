@@ -88,9 +88,12 @@ public:
     {
     }
 
+    // The builder calls buildNode below: take the unit off it before the members go.
+    ~ProbeUnit() override { stopBuilding(); }
+
     std::atomic<ProbeNode*> lastBuilt { nullptr };
     std::atomic<float> outputScale;
-    std::function<void()> beforeBuild; // runs on the builder thread, under the unit's lock
+    std::function<void()> beforeBuild; // runs on the builder thread
 
 protected:
     std::unique_ptr<QvFxUnitProcBase> buildNode (int fxType) override
@@ -111,14 +114,17 @@ private:
 inline juce::String unitId (const char* suffix) { return juce::String ("mid_unit3_") + suffix; }
 
 // Drives one unit block by block with a constant input, the way the band
-// engine does, with a ten-channel modulation-source buffer beside it.
+// engine does, with a ten-channel modulation-source buffer beside it. Runs as
+// an offline render unless told otherwise, so a type switch lands on the same
+// samples however fast the builder is.
 struct UnitRig
 {
-    UnitRig (QvKORVEL_FxUnitEng& unitToDrive, double rate = 48000.0, int maxBlock = 256)
+    UnitRig (QvKORVEL_FxUnitEng& unitToDrive, double rate = 48000.0, int maxBlock = 256, bool offline = true)
         : unit (unitToDrive), sampleRate (rate), blockSize (maxBlock),
           buffer (2, maxBlock), modSignals (10, maxBlock)
     {
         modSignals.clear();
+        unit.setNonRealtime (offline);
         unit.prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
         juce::dsp::AudioBlock<float> view (modSignals);
         unit.setModSourceBlock (view);
@@ -144,14 +150,12 @@ struct UnitRig
             run (level);
     }
 
-    // The message-thread part of a type switch, run here in place of the timers.
+    // A whole type switch: fade-out, gap and fade-in (offline, so the swap
+    // waits for the build).
     void switchType (int type)
     {
         unit.setFxUnitParam (unitId ("fxtype"), (float) type);
-        run();
-        unit.timerCallback (QvKORVEL_FxUnitEng::NodeFactoryTimer);
-        unit.timerCallback (QvKORVEL_FxUnitEng::SwapReadyTimer);
-        runFor (0.06);
+        runFor (2.0 * QvKORVEL_FxUnitEng::typeFadeSeconds + QvKORVEL_FxUnitEng::typeGapSeconds + 0.005);
     }
 
     float out (int channel = 0, int index = -1) const

@@ -21,9 +21,10 @@ namespace
     constexpr int blockSize = 512;
     constexpr int measuredBlocks = 16;
 
-    // Parameter changes start timers (type switches, the preset's modified
-    // mark); waiting after every block lets each block find them finished, so
-    // two runs go through the same states at the same blocks.
+    // Parameter changes start timers (the preset's modified mark); waiting
+    // after every block lets each block find them finished, so two runs go
+    // through the same states at the same blocks. The host renders offline,
+    // so FX type switches land on the same samples in every run and build.
     constexpr int settleBlocks = 12;
     constexpr int settleMilliseconds = 150;
 
@@ -40,11 +41,6 @@ namespace
 
         if (name.endsWith (" OnOff"))
             return 1.0f;
-
-        // A type switch runs on message-thread timers, and where it lands
-        // against the blocks depends on the clock: the units keep their type.
-        if (name.endsWith (" FxType"))
-            return p.getDefaultValue();
 
         // The LFOs' jitter and their last wave, sample-and-hold, draw from
         // randomly seeded generators and so sound different in every run.
@@ -148,6 +144,7 @@ namespace
         }
 
         plugin->enableAllBuses();
+        plugin->setNonRealtime (true);
         plugin->prepareToPlay (sampleRate, blockSize);
         return plugin;
     }

@@ -4,6 +4,7 @@
 #include "engine/BandEngine.h"
 #include "engine/modulation/ModSlotTable.h"
 #include "common/AudioTestHelpers.h"
+#include "common/ClickMeasure.h"
 #include "common/DspTestHelpers.h"
 
 #include <condition_variable>
@@ -183,6 +184,7 @@ TEST (BandEngine, BypassPassesTheInputAndStillFadesOnMute)
         f.set ("pan", 0.0f);
         f.set ("out", 0.2f);
         f.set ("byp", 1.0f);
+        f.settle (2); // past the bypass crossfade
 
         juce::AudioBuffer<float> buffer (2, 1024);
         testhelpers::fillNoise (buffer, 0.5f, 3);
@@ -213,6 +215,107 @@ TEST (BandEngine, BypassPassesTheInputAndStillFadesOnMute)
         EXPECT_NEAR (ones.getSample (0, c.fadeSamples / 2 - 1), 0.5f, 1.0e-5f) << c.rate;
         EXPECT_EQ (ones.getSample (0, c.fadeSamples), 1.0f) << c.rate;
     }
+}
+
+// A band at +8 dB against its bypassed input, under a full-scale 100 Hz sine.
+// Figures at 48 kHz: a one-sample switch steps by 1.29 (on) and 0.63 (off);
+// the crossfade keeps every step within 0.023 and 0.033, against the
+// processed sine's own 0.037. The input is bit-exact from the fade's last sample.
+TEST (BandEngine, BypassCrossfadesWithoutAClickAndEndsBitExact)
+{
+    constexpr int length = 24000, blockSize = 512, bypassOn = 5120, bypassOff = 15872;
+    constexpr int fade = 240; // floor (48000 * 0.005)
+    juce::AudioBuffer<float> input (2, length);
+    clicktest::fillSine (input);
+
+    auto render = [&] (int onAt, int offAt)
+    {
+        BandFixture f (clicktest::rate, 2);
+        f.set ("in", 0.75f);
+        auto output = input;
+        clicktest::runInBlocks (output, blockSize,
+                                [&] (juce::dsp::AudioBlock<float>& block) { f.band.process (juce::dsp::ProcessContextReplacing<float> (block)); },
+                                [&] (int start)
+                                {
+                                    if (start == onAt) f.set ("byp", 1.0f);
+                                    if (start == offAt) f.set ("byp", 0.0f);
+                                });
+        return output;
+    };
+
+    const auto processed = render (-1, -1);
+    const auto toggled = render (bypassOn, bypassOff);
+
+    EXPECT_NE (toggled.getSample (0, bypassOn + fade - 2), input.getSample (0, bypassOn + fade - 2));
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = bypassOn + fade - 1; i < bypassOff; ++i)
+            ASSERT_EQ (toggled.getSample (ch, i), input.getSample (ch, i)) << i;
+
+    const float steady = juce::jmax (clicktest::largestStep (processed, 1, length), clicktest::largestStep (input, 1, length));
+
+    for (int at : { bypassOn, bypassOff })
+    {
+        const float hard = at == bypassOn ? clicktest::hardSwitchStep (processed, input, at)
+                                          : clicktest::hardSwitchStep (input, processed, at);
+        const float faded = clicktest::largestStep (toggled, at - 1, at + 2 * fade);
+        const std::string name = at == bypassOn ? "bypassOn" : "bypassOff";
+        RecordProperty (name + "Step", juce::String (faded, 4).toStdString());
+        RecordProperty (name + "OneSampleStep", juce::String (hard, 4).toStdString());
+        RecordProperty (name + "SteadyStep", juce::String (steady, 4).toStdString());
+        EXPECT_GT (hard, steady + clicktest::clickMargin) << at; // would click without the fade
+        EXPECT_LT (faded, steady + clicktest::clickMargin) << at << ": one-sample step " << hard;
+    }
+}
+
+// A +6 dB gain into a drive against the drive into the gain, under a
+// full-scale 100 Hz sine: the new order comes in through a 3 ms dip.
+// Figures at 48 kHz: a one-sample switch steps by 0.133; the dip keeps every
+// step within 0.026, against the signals' own 0.030.
+TEST (BandEngine, NewFxOrderDipsInsteadOfClicking)
+{
+    constexpr int warmUp = 12288, length = warmUp + 12288, blockSize = 512, change = warmUp + 5120;
+    constexpr int dip = 144; // floor (48000 * 0.003)
+    juce::AudioBuffer<float> input (2, length);
+    clicktest::fillSine (input);
+    using Order = QvKORVEL_BandEngine::UnitOrder;
+
+    auto render = [&] (const Order& startOrder, int changeAt)
+    {
+        BandFixture f (clicktest::rate, 2, true);
+        f.band.setNonRealtime (true); // the type switches land at the same samples in every render
+        for (auto [id, value] : { std::pair { "low_unit1_fxtype", 7.0f }, { "low_unit1_knob1", 0.0f }, { "low_unit1_knob2", 1.0f },
+                                  { "low_unit1_knob3", 0.5f }, { "low_unit1_slider", 1.0f },
+                                  { "low_unit2_fxtype", 17.0f }, { "low_unit2_knob1", 0.3f }, { "low_unit2_knob3", 1.0f },
+                                  { "low_unit2_knob4", 1.0f }, { "low_unit2_slider", 1.0f } })
+            f.band.setBandParameter (id, value);
+
+        f.band.setPendingOrder (startOrder);
+        auto output = input;
+        clicktest::runInBlocks (output, blockSize,
+                                [&] (juce::dsp::AudioBlock<float>& block) { f.band.process (juce::dsp::ProcessContextReplacing<float> (block)); },
+                                [&] (int start) { if (start == changeAt) f.band.setPendingOrder ({ 1, 0, 2, 3, 4 }); });
+        EXPECT_EQ (f.band.getUnitOrder(), (changeAt >= 0 ? Order { 1, 0, 2, 3, 4 } : startOrder));
+        return output;
+    };
+
+    const auto before = render ({ 0, 1, 2, 3, 4 }, -1);
+    const auto after = render ({ 1, 0, 2, 3, 4 }, -1);
+    const auto changed = render ({ 0, 1, 2, 3, 4 }, change);
+
+    // Old order up to the change, silence at the dip's bottom, new order after it.
+    for (int i = warmUp; i < change; ++i)
+        ASSERT_EQ (changed.getSample (0, i), before.getSample (0, i)) << i;
+    EXPECT_EQ (changed.getSample (0, change + dip - 1), 0.0f);
+    EXPECT_NE (changed.getSample (0, change + dip), 0.0f);
+
+    const float steady = juce::jmax (clicktest::largestStep (before, warmUp, length), clicktest::largestStep (after, warmUp, length));
+    const float hard = clicktest::hardSwitchStep (before, after, change);
+    const float faded = clicktest::largestStep (changed, change - 1, change + 2 * dip + 1);
+    RecordProperty ("fxOrderStep", juce::String (faded, 4).toStdString());
+    RecordProperty ("fxOrderOneSampleStep", juce::String (hard, 4).toStdString());
+    RecordProperty ("fxOrderSteadyStep", juce::String (steady, 4).toStdString());
+    EXPECT_GT (hard, steady + clicktest::clickMargin); // the orders differ enough to click
+    EXPECT_LT (faded, steady + clicktest::clickMargin) << "one-sample step " << hard << ", steady " << steady;
 }
 
 TEST (BandEngine, RateChangeKeepsTheWidth)

@@ -46,7 +46,7 @@ TEST (RealtimeSafety, TransportModulationAndAutomationPathsNeverAllocate)
     processor.setPlayHead (&head);
     processor.setRateAndBufferSizeDetails (48000.0, 256);
     processor.prepareToPlay (48000.0, 256);
-    processor.waveformView.setActive (true);
+    processor.waveformFeed.setActive (true);
 
     const std::pair<const char*, float> settings[] = {
         { "lfo_unit1_sync", 1.0f }, { "lfo_unit1_jit", 0.8f }, { "lfo_unit1_smth", 0.5f },

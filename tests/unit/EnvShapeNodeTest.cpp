@@ -73,11 +73,35 @@ TEST (EnvShapeNode, AttackShapesTransientsAndSustainShapesTails)
     }
 }
 
-TEST (EnvShapeNode, OppositeChannelsCancelInTheDetector)
+TEST (EnvShapeNode, OppositeChannelsAreShapedLikeInPhaseOnes)
 {
+    // The detector follows the channels' magnitudes: L = -R is as loud as L = R.
+    const auto inPhase = hits (2);
+    auto opposite = hits (2);
+    juce::FloatVectorOperations::negate (opposite.getWritePointer (1), opposite.getReadPointer (0), opposite.getNumSamples());
+
+    const auto a = shaped (1.0f, 0.5f, inPhase);
+    const auto b = shaped (1.0f, 0.5f, opposite);
+    const float inPhaseChange = transientPeak (a) / transientPeak (inPhase) - 1.0f;
+    const float oppositeChange = nodetest::peak (b, 1, (int) fs, (int) fs + 240) / transientPeak (inPhase) - 1.0f;
+    EXPECT_GT (inPhaseChange, 0.1f);
+    EXPECT_NEAR (oppositeChange, inPhaseChange, 0.01f);
+}
+
+TEST (EnvShapeNode, SofteningNeverTurnsTheSignalOver)
+{
+    // Loud in-phase hits with Attack 0: the envelope difference outgrows the
+    // signal, but the shaped gain stops at zero instead of flipping polarity.
     auto input = hits (2);
-    juce::FloatVectorOperations::negate (input.getWritePointer (1), input.getReadPointer (0), input.getNumSamples());
-    const auto out = shaped (1.0f, 1.0f, input);
-    for (int i = 1000; i < input.getNumSamples(); i += 97)
-        EXPECT_NEAR (out.getSample (1, i), input.getSample (1, i), 1e-6f) << i;
+    input.applyGain (1.8f);
+    const auto out = shaped (0.0f, 0.5f, input);
+
+    float worst = 1.0f;
+    for (int i = (int) fs; i < input.getNumSamples(); ++i)
+    {
+        const float x = input.getSample (0, i);
+        if (std::abs (x) > 0.1f)
+            worst = juce::jmin (worst, out.getSample (0, i) / x);
+    }
+    EXPECT_GT (worst, -0.05f);
 }

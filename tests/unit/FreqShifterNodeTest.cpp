@@ -51,3 +51,21 @@ TEST (FreqShifterNode, NsbAddsTheOtherSidebandAndGainLifts)
     EXPECT_NEAR (20.0 * std::log10 (upper / lower), 0.0, 1.0);
     EXPECT_NEAR (upper, 0.7 * 0.1 * 3.98, 0.03);
 }
+
+TEST (FreqShifterNode, MirrorImageStaysLowAtEveryRate)
+{
+    // 100 Hz shifted by +182.7 Hz: the image at -82.7 Hz depends on the
+    // quadrature pair holding 90 degrees at low frequencies at this rate.
+    for (double rate : { 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 })
+    {
+        singlenode::NodeRig rig (std::make_unique<QvFxNode_FreqShifter>(), rate);
+        rig.params = { 0.75f, 0.0f, 0.0f, 0.0f };
+        const auto out = rig.runSine (100.0, 2.0, 0.5f);
+        const double shift = QvFxNode_FreqShifter::shiftFromKnob (0.75f);
+        const int count = (int) rate;
+        const int start = out.getNumSamples() - count;
+        const double wanted = singlenode::toneAmplitude (out, 0, 100.0 + shift, rate, start, count);
+        const double image = singlenode::toneAmplitude (out, 0, std::abs (100.0 - shift), rate, start, count);
+        EXPECT_LT (20.0 * std::log10 (image / wanted), -40.0) << rate;
+    }
+}

@@ -1,251 +1,374 @@
 #include <gtest/gtest.h>
 
+#include "common/AllocationGuard.h"
+#include "common/AudioTestHelpers.h"
 #include "common/FxUnitTestRig.h"
-#include "common/MessageLoop.h"
+#include "fx/FxTypeTable.h"
 #include "fx/NodeFactory.h"
 #include "fx/nodes/None.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace fxtest;
 
 namespace
 {
-constexpr int fadeSamples48k = 2400; // floor (48000 * 0.05)
+constexpr double rate = 48000.0;
+constexpr int fadeSamples = 2400; // floor (48000 * 0.05)
+constexpr int gapSamples = 1440;  // floor (48000 * 0.03)
+constexpr float emptyLevel = 0.82f;
 
-bool hasEntry (const std::vector<std::pair<int, std::thread::id>>& list, int type)
+struct TypeChange
 {
-    for (const auto& entry : list)
-        if (entry.first == type)
+    int atSample; // where a block starts in every block size used
+    int type;
+};
+
+// Waits (without pumping any message loop) until the condition holds; false after two seconds.
+template <typename Condition>
+bool waitUntil (Condition&& condition)
+{
+    for (int i = 0; i < 2000; ++i)
+    {
+        if (condition())
             return true;
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
     return false;
+}
+
+// Renders a constant 1 through a wet-only probe unit, offline, in blocks of
+// blockSize, with type changes at the given samples. The builder can be made
+// slow to show that the render does not depend on its speed.
+std::vector<float> renderOffline (int blockSize, const std::vector<TypeChange>& changes, int length,
+                                  int buildDelayMs = 0, int* finalType = nullptr)
+{
+    ProbeUnit unit (nullptr, 1.0f);
+    unit.beforeBuild = [buildDelayMs] { std::this_thread::sleep_for (std::chrono::milliseconds (buildDelayMs)); };
+    unit.setFxUnitParam (unitId ("slider"), 1.0f); // wet only: the output shows the fades alone
+    UnitRig rig (unit, rate, blockSize);
+
+    std::vector<float> output;
+    output.reserve ((size_t) length);
+
+    for (int position = 0; position < length; position += blockSize)
+    {
+        for (const auto& change : changes)
+            if (change.atSample == position)
+                unit.setFxUnitParam (unitId ("fxtype"), (float) change.type);
+
+        rig.run (1.0f);
+        output.insert (output.end(), rig.buffer.getReadPointer (0), rig.buffer.getReadPointer (0) + blockSize);
+    }
+
+    if (finalType != nullptr)
+        *finalType = unit.getActiveType();
+
+    return output;
+}
+
+// The first sample from `from` on that is not 0, or the length.
+size_t firstSound (const std::vector<float>& output, size_t from)
+{
+    while (from < output.size() && output[from] == 0.0f)
+        ++from;
+    return from;
 }
 } // namespace
 
-TEST (FxTypeSwitch, RunsAcrossThreadsWithFadesAndFreesOldNodesOffTheAudioThread)
+// The test runs on the message thread and never pumps it: nothing of a type
+// switch may depend on the message loop.
+TEST (FxTypeSwitch, OfflineRenderLandsOnExactSamplesAtAnyBlockSizeAndBuildSpeed)
 {
-    ProbeLog log;
-    ProbeUnit unit (nullptr, 1.0f, &log);
-    constexpr int blockSize = 64;
-    constexpr double sampleRate = 48000.0;
-    unit.prepare ({ sampleRate, blockSize, 2 });
-    unit.setFxUnitParam (unitId ("slider"), 1.0f); // wet only: the output shows the fades alone
+    ASSERT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
 
-    const int types[] = { 7, 9, 11 };
-    constexpr int numSwitches = 3;
-    std::vector<float> output ((size_t) sampleRate * 60);
-    std::vector<size_t> requestedAt;
-    requestedAt.reserve (numSwitches);
-    std::atomic<bool> audioDone { false }, stopAudio { false }, audioReachedEnd { false };
-    std::thread::id audioThreadId;
-    std::vector<std::pair<int, std::thread::id>> freedWhileRunning;
+    constexpr int change = 9728; // a block edge for blocks of 64 and of 512
+    constexpr int length = 24576;
+    const std::vector<TypeChange> automation { { change, 7 } };
 
-    // Runs about four times faster than real time; asks for the next type once
-    // the previous switch has faded in completely.
-    std::thread audio ([&]
+    const auto reference = renderOffline (64, automation, length);
+
+    // 50 ms fade-out from the empty type's level, starting at the change.
+    EXPECT_EQ (reference[change - 1], emptyLevel);
+    EXPECT_NEAR (reference[change], emptyLevel * (1.0f - 1.0f / fadeSamples), 1.0e-6f);
+    EXPECT_NEAR (reference[change + fadeSamples / 2 - 1], emptyLevel * 0.5f, 1.0e-4f);
+    EXPECT_GT (reference[change + fadeSamples - 2], 0.0f);
+
+    // Silence from the end of the fade-out for exactly 30 ms...
+    const size_t silentFrom = change + fadeSamples - 1;
+    const size_t swap = change + fadeSamples + gapSamples;
+    EXPECT_EQ (firstSound (reference, silentFrom), swap);
+
+    // ...then the new node fades in over 50 ms.
+    EXPECT_NEAR (reference[swap], 1.0f / fadeSamples, 1.0e-7f);
+    EXPECT_NEAR (reference[swap + fadeSamples / 2 - 1], 0.5f, 1.0e-4f);
+    EXPECT_LT (reference[swap + fadeSamples - 2], 1.0f);
+    EXPECT_EQ (reference[swap + fadeSamples - 1], 1.0f);
+    EXPECT_EQ (reference.back(), 1.0f);
+
+    // The same render in blocks of 512, and again with a builder slower than
+    // the whole switch, is the same sample for sample.
+    int finalType = -1;
+    EXPECT_EQ (renderOffline (512, automation, length), reference);
+    EXPECT_EQ (renderOffline (512, automation, length, 150, &finalType), reference);
+    EXPECT_EQ (finalType, 7);
+}
+
+TEST (FxTypeSwitch, RealNodesRenderOfflineTheSameHoweverBusyTheBuilderIs)
+{
+    // Plate reverb, then simple delay, over noise: the real factory and real
+    // nodes. The second render shares the builder with a unit that keeps it
+    // busy building reverbs, so its builds come late.
+    auto render = [] (bool busyBuilder)
     {
-        audioThreadId = std::this_thread::get_id();
-        juce::AudioBuffer<float> buffer (2, blockSize);
-        size_t position = 0;
-        int next = 0, samplesAtFullLevel = 0;
-        bool sawSilence = false;
+        std::atomic<bool> done { false };
+        std::thread other;
 
-        while (! stopAudio && position + blockSize <= output.size())
+        if (busyBuilder)
         {
-            const bool settled = requestedAt.empty() ? position >= (size_t) sampleRate / 5
-                                                     : sawSilence && samplesAtFullLevel > fadeSamples48k;
-            if (settled)
+            other = std::thread ([&done]
             {
-                if (next == numSwitches)
+                QvKORVEL_FxUnitEng busyUnit (0, 0, nullptr, nullptr);
+                UnitRig busyRig (busyUnit, rate, 64, false);
+
+                for (int block = 0; ! done; ++block)
                 {
-                    const std::lock_guard<std::mutex> lock (log.mutex);
-                    freedWhileRunning = log.freed;
-                    audioReachedEnd = true;
-                    break;
+                    busyUnit.setFxUnitParam ("low_unit1_fxtype", block % 2 == 0 ? 22.0f : 14.0f);
+                    busyRig.run();
+                    std::this_thread::sleep_for (std::chrono::microseconds (200));
                 }
-
-                unit.setFxUnitParam (unitId ("fxtype"), (float) types[next++]);
-                requestedAt.push_back (position);
-                sawSilence = false;
-                samplesAtFullLevel = 0;
-            }
-
-            for (int c = 0; c < 2; ++c)
-                juce::FloatVectorOperations::fill (buffer.getWritePointer (c), 1.0f, blockSize);
-            juce::dsp::AudioBlock<float> block (buffer);
-            unit.process (juce::dsp::ProcessContextReplacing<float> (block));
-
-            std::copy (buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize, output.begin() + (long) position);
-            if (buffer.getSample (0, blockSize - 1) == 0.0f)
-                sawSilence = true;
-            samplesAtFullLevel = buffer.getSample (0, 0) == 1.0f ? samplesAtFullLevel + blockSize : 0;
-            position += blockSize;
-            std::this_thread::sleep_for (std::chrono::microseconds (300));
+            });
         }
 
-        audioDone = true;
-    });
+        constexpr int blockSize = 256, length = 32768;
+        QvKORVEL_FxUnitEng unit (3, 0, nullptr, nullptr);
+        UnitRig rig (unit, rate, blockSize);
+        juce::AudioBuffer<float> audio (2, length);
+        testhelpers::fillNoise (audio, 0.5f, 11);
 
-    testhelpers::runMessageLoopUntil ([&] { return audioDone.load(); }, 20000);
+        for (int position = 0; position < length; position += blockSize)
+        {
+            if (position == 1024)
+                unit.setFxUnitParam ("master_fx_fxtype", 22.0f);
+            if (position == 12288)
+                unit.setFxUnitParam ("master_fx_fxtype", 1.0f);
 
-    stopAudio = true;
-    audio.join();
-    ASSERT_EQ (requestedAt.size(), (size_t) numSwitches);
-    ASSERT_TRUE (audioReachedEnd) << "gave up before the last switch";
+            juce::dsp::AudioBlock<float> block (audio.getArrayOfWritePointers(), 2, (size_t) position, (size_t) blockSize);
+            unit.process (juce::dsp::ProcessContextReplacing<float> (block));
+        }
 
-    for (int s = 0; s < numSwitches; ++s)
+        done = true;
+        if (other.joinable())
+            other.join();
+
+        EXPECT_EQ (unit.getActiveType(), 1);
+        return std::vector<float> (audio.getReadPointer (1), audio.getReadPointer (1) + length);
+    };
+
+    const auto alone = render (false), shared = render (true);
+    const auto firstDifference = std::mismatch (alone.begin(), alone.end(), shared.begin()).first;
+    EXPECT_EQ (firstDifference, alone.end()) << "first difference at sample " << (firstDifference - alone.begin());
+}
+
+TEST (FxTypeSwitch, ChangeWhileASwitchRunsLandsOneFadeAndGapAfterIt)
+{
+    constexpr int change = 9728;
+    struct Case
     {
-        SCOPED_TRACE (types[s]);
-        const size_t request = requestedAt[(size_t) s];
+        const char* when;
+        int secondChange;
+        size_t silentFrom; // where the output first reaches 0
+    };
 
-        // 50 ms fade-out, starting with the block that saw the change (the
-        // unit starts on the empty type, at 0.82).
-        const float level = s == 0 ? 0.82f : 1.0f;
-        EXPECT_NEAR (output[request - 1], level, 1.0e-6f);
-        EXPECT_NEAR (output[request], level * (1.0f - 1.0f / fadeSamples48k), 1.0e-5f);
-        EXPECT_NEAR (output[request + fadeSamples48k / 2 - 1], level * 0.5f, 1.0e-4f);
-        EXPECT_EQ (output[request + fadeSamples48k - 1], 0.0f);
+    const Case cases[] {
+        { "during the fade-out", change + 1024, change + fadeSamples - 1 },
+        { "during the silent gap", change + 2944, change + fadeSamples - 1 },
+        { "during the fade-in", change + fadeSamples + gapSamples + 1024, change + fadeSamples + gapSamples + 1024 + fadeSamples - 1 },
+    };
 
-        // Silence until the swap, which comes on a block boundary after the fade.
-        size_t swap = request + fadeSamples48k;
-        while (swap < output.size() && output[swap] == 0.0f)
-            ++swap;
-        EXPECT_GE (swap, request + fadeSamples48k + blockSize);
-        EXPECT_EQ ((swap - request) % blockSize, 0u);
-
-        // 50 ms fade-in.
-        EXPECT_NEAR (output[swap], 1.0f / fadeSamples48k, 1.0e-5f);
-        EXPECT_NEAR (output[swap + fadeSamples48k / 2 - 1], 0.5f, 1.0e-4f);
-        EXPECT_NEAR (output[swap + fadeSamples48k - 1], 1.0f, 1.0e-6f);
-    }
-
-    // Every node was built off the audio and message threads, prepared with the
-    // unit's spec and the default tempo.
-    const auto messageThreadId = std::this_thread::get_id();
-    ASSERT_EQ (log.built.size(), (size_t) numSwitches);
-    for (const auto& [type, thread] : log.built)
+    for (const auto& c : cases)
     {
-        EXPECT_NE (thread, audioThreadId) << type;
-        EXPECT_NE (thread, messageThreadId) << type;
-    }
+        SCOPED_TRACE (c.when);
+        int finalType = -1;
+        const auto output = renderOffline (64, { { change, 7 }, { c.secondChange, 9 } }, 32768, 0, &finalType);
 
-    auto* last = unit.lastBuilt.load();
-    EXPECT_EQ (last->type, 11);
-    EXPECT_EQ (last->spec().sampleRate, sampleRate);
-    EXPECT_EQ (last->spec().maximumBlockSize, (juce::uint32) blockSize);
-    EXPECT_EQ (last->tempo(), 120.0f);
-
-    // The first switch's node played until the second swap and was freed by
-    // the third build (the two empty nodes the unit started with went first).
-    ASSERT_EQ (freedWhileRunning.size(), 1u);
-    EXPECT_TRUE (hasEntry (freedWhileRunning, 7));
-    for (const auto& [type, thread] : freedWhileRunning)
-    {
-        EXPECT_NE (thread, audioThreadId) << type;
-        EXPECT_NE (thread, messageThreadId) << type;
+        const size_t swap = (size_t) c.secondChange + fadeSamples + gapSamples;
+        EXPECT_GT (output[c.silentFrom - 1], 0.0f);
+        EXPECT_EQ (output[c.silentFrom], 0.0f);
+        EXPECT_EQ (firstSound (output, c.silentFrom), swap);
+        EXPECT_NEAR (output[swap], 1.0f / fadeSamples, 1.0e-7f); // a fade, never a jump
+        EXPECT_EQ (output[swap + fadeSamples - 1], 1.0f);
+        EXPECT_EQ (finalType, 9);
     }
 }
 
-TEST (FxTypeSwitch, ChangeWhileSwapIsPendingKeepsSilentUntilTheLatestNodeFadesIn)
+TEST (FxTypeSwitch, RealTimeSwitchesEveryFewBlocksNeitherAllocateLeakNorLoseASwap)
+{
+    ProbeLog log;
+    std::thread::id audioThreadId;
+    int lastRequested = -1, swaps = 0;
+    size_t allocations = 0;
+    bool settled = false;
+
+    {
+        ProbeUnit unit (nullptr, 1.0f, &log);
+        unit.setFxUnitParam (unitId ("slider"), 1.0f);
+        constexpr int blockSize = 128;
+        UnitRig rig (unit, rate, blockSize, false);
+        const auto typeId = unitId ("fxtype"); // made here: a string allocates
+
+        std::thread audio ([&]
+        {
+            audioThreadId = std::this_thread::get_id();
+            juce::Random random (16);
+            int previousType = unit.getActiveType();
+            auto countSwap = [&]
+            {
+                if (unit.getActiveType() != previousType)
+                {
+                    previousType = unit.getActiveType();
+                    ++swaps;
+                }
+            };
+
+            allocation::Guard guard;
+
+            for (int block = 0, nextChange = 3; block < 1500; ++block)
+            {
+                if (block == nextChange)
+                {
+                    lastRequested = 1 + random.nextInt (numFxTypes - 1);
+                    unit.setFxUnitParam (typeId, (float) lastRequested);
+                    // Mostly faster than a switch can finish, sometimes slow enough for it.
+                    nextChange += random.nextInt (8) == 0 ? 80 : 2 + random.nextInt (8);
+                }
+
+                rig.run();
+                countSwap();
+                std::this_thread::sleep_for (std::chrono::microseconds (700));
+            }
+
+            // Left alone, the last type comes in and fades up.
+            for (int block = 0; block < 3000 && ! settled; ++block)
+            {
+                rig.run();
+                countSwap();
+                settled = unit.getActiveType() == lastRequested && rig.out (0, 0) == 1.0f;
+                std::this_thread::sleep_for (std::chrono::microseconds (700));
+            }
+
+            allocations = guard.count();
+        });
+
+        audio.join();
+    }
+
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_TRUE (settled) << "the last type (" << lastRequested << ") never came in";
+    EXPECT_GT (swaps, 5);
+
+    // Every node built was freed, none of them on the audio thread.
+    const std::lock_guard<std::mutex> lock (log.mutex);
+    EXPECT_EQ (log.built.size(), log.freed.size());
+
+    for (const auto& [type, thread] : log.freed)
+        EXPECT_NE (thread, audioThreadId) << type;
+}
+
+TEST (FxTypeSwitch, RealTimeNeverWaitsForASlowBuild)
 {
     ProbeUnit unit (nullptr, 1.0f);
-    UnitRig rig (unit, 48000.0, 64);
+    std::atomic<bool> building { false }, release { false };
+    unit.beforeBuild = [&]
+    {
+        building = true;
+        waitUntil ([&] { return release.load(); });
+    };
+
     unit.setFxUnitParam (unitId ("slider"), 1.0f);
-    rig.switchType (5);
-    rig.runFor (0.1);
-    ASSERT_FLOAT_EQ (rig.out(), 1.0f);
-
+    constexpr int blockSize = 64;
+    UnitRig rig (unit, rate, blockSize, false);
     unit.setFxUnitParam (unitId ("fxtype"), 7.0f);
-    rig.runFor (0.06);
-    unit.timerCallback (QvKORVEL_FxUnitEng::NodeFactoryTimer); // builds 7
-
-    unit.setFxUnitParam (unitId ("fxtype"), 9.0f); // arrives before 7 is swapped in
     rig.run();
-    unit.timerCallback (QvKORVEL_FxUnitEng::SwapReadyTimer);
-    rig.runFor (0.02);
-    EXPECT_EQ (rig.out(), 0.0f); // 7 is in, but silent
-    EXPECT_EQ (unit.lastBuilt.load()->type, 7);
+    ASSERT_TRUE (waitUntil ([&] { return building.load(); }));
 
-    unit.timerCallback (QvKORVEL_FxUnitEng::NodeFactoryTimer); // builds 9
-    unit.timerCallback (QvKORVEL_FxUnitEng::SwapReadyTimer);
-    rig.run();
-    EXPECT_NEAR (rig.out (0, 0), 1.0f / fadeSamples48k, 1.0e-6f); // a fade, not a jump
-    rig.runFor (0.05);
-    EXPECT_FLOAT_EQ (rig.out(), 1.0f);
-    EXPECT_EQ (unit.lastBuilt.load()->type, 9);
+    // Well past the sample the swap was due at, the build still hangs: the
+    // blocks go on, silent.
+    constexpr int blocksPastDue = 20;
+    const int dueBlocks = (fadeSamples + gapSamples) / blockSize + blocksPastDue;
+    for (int b = 0; b < dueBlocks; ++b)
+        rig.run();
+
+    EXPECT_EQ (rig.out (0, 0), 0.0f);
+    EXPECT_EQ (unit.getActiveType(), 0);
+
+    // Once built, the node goes in at the start of a block and fades in.
+    release = true;
+    ASSERT_TRUE (waitUntil ([&] { rig.run(); return rig.out (0, blockSize - 1) > 0.0f; }));
+    EXPECT_NEAR (rig.out (0, 0), 1.0f / fadeSamples, 1.0e-7f);
+    EXPECT_EQ (unit.getActiveType(), 7);
+}
+
+TEST (FxTypeSwitch, DestroyingAUnitWaitsForItsBuild)
+{
+    ProbeLog log;
+    {
+        ProbeUnit unit (nullptr, 1.0f, &log);
+        std::atomic<bool> building { false };
+        unit.beforeBuild = [&]
+        {
+            building = true;
+            std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        };
+
+        UnitRig rig (unit, rate, 64, false);
+        unit.setFxUnitParam (unitId ("fxtype"), 7.0f);
+        rig.run();
+        ASSERT_TRUE (waitUntil ([&] { return building.load(); }));
+    }
+
+    const std::lock_guard<std::mutex> lock (log.mutex);
+    EXPECT_EQ (log.built.size(), 1u);
+    EXPECT_EQ (log.freed.size(), 1u);
 }
 
 TEST (FxTypeSwitch, EmptyTypeGainFollowsTheNodeThatPlays)
 {
     ProbeUnit unit (nullptr, 1.0f);
-    UnitRig rig (unit, 48000.0, 64);
+    UnitRig rig (unit, rate, 64);
     rig.switchType (7);
-    rig.runFor (0.1);
     const float effectLevel = 2.0f * 0.615572f;
     ASSERT_NEAR (rig.out(), effectLevel, 1.0e-5f);
 
     // The fade-out towards the empty type starts from the effect's level...
     unit.setFxUnitParam (unitId ("fxtype"), 0.0f);
     rig.run();
-    EXPECT_NEAR (rig.out (0, 0), effectLevel * (1.0f - 1.0f / fadeSamples48k), 1.0e-5f);
+    EXPECT_NEAR (rig.out (0, 0), effectLevel * (1.0f - 1.0f / fadeSamples), 1.0e-5f);
 
     // ...and the 0.82 comes in with the empty node.
-    unit.timerCallback (QvKORVEL_FxUnitEng::NodeFactoryTimer);
-    unit.timerCallback (QvKORVEL_FxUnitEng::SwapReadyTimer);
-    rig.runFor (0.1);
-    EXPECT_NEAR (rig.out(), effectLevel * 0.82f, 1.0e-5f);
-}
-
-TEST (FxTypeSwitch, SwapWaitsForABuildThatHoldsTheLock)
-{
-    ProbeUnit unit (nullptr, 1.0f);
-    UnitRig rig (unit, 48000.0, 64);
-    unit.setFxUnitParam (unitId ("slider"), 1.0f);
-    rig.switchType (5);
-    unit.setFxUnitParam (unitId ("fxtype"), 7.0f);
-    rig.runFor (0.06);
-
-    std::atomic<bool> building { false }, release { false };
-    unit.beforeBuild = [&]
-    {
-        building = true;
-        while (! release)
-            std::this_thread::yield();
-    };
-
-    unit.timerCallback (QvKORVEL_FxUnitEng::SwapReadyTimer); // a swap is due...
-    std::thread builder ([&] { unit.createFxNode (7); });     // ...while a build holds the lock
-    while (! building)
-        std::this_thread::yield();
-
-    rig.run(); // must neither block nor swap
-    EXPECT_EQ (rig.out(), 0.0f);
-
-    release = true;
-    builder.join();
-    rig.run();
-    EXPECT_GT (rig.out(), 0.0f);
-    EXPECT_EQ (unit.lastBuilt.load()->type, 7);
+    rig.runFor (0.15);
+    EXPECT_NEAR (rig.out(), effectLevel * emptyLevel, 1.0e-5f);
 }
 
 TEST (FxTypeSwitch, TypeValueIsTruncatedAndTempoReachesNodes)
 {
     ProbeUnit unit (nullptr, 1.0f);
     UnitRig rig (unit);
-    rig.switchType (0); // no tempo pushed yet
+    rig.switchType (5); // no tempo pushed yet
     EXPECT_EQ (unit.lastBuilt.load()->tempo(), 120.0f);
 
     unit.setTempo (90.0f);
     unit.setFxUnitParam (unitId ("fxtype"), 3.9f);
-    rig.run();
-    unit.timerCallback (QvKORVEL_FxUnitEng::NodeFactoryTimer);
+    rig.runFor (0.15);
     auto* node = unit.lastBuilt.load();
     EXPECT_EQ (node->type, 3);
+    EXPECT_EQ (unit.getActiveType(), 3);
     EXPECT_EQ (node->tempo(), 90.0f);
 
-    unit.timerCallback (QvKORVEL_FxUnitEng::SwapReadyTimer);
-    rig.run();
     unit.setTempo (140.0f);
     rig.run();
     EXPECT_EQ (node->tempo(), 140.0f);
@@ -258,14 +381,13 @@ TEST (FxTypeSwitch, TempoChangedBetweenBuildAndSwapReachesTheNewNode)
     unit.setTempo (90.0f);
     unit.setFxUnitParam (unitId ("fxtype"), 7.0f);
     rig.run();
-    unit.timerCallback (QvKORVEL_FxUnitEng::NodeFactoryTimer); // built at 90
+    ASSERT_TRUE (waitUntil ([&] { auto* n = unit.lastBuilt.load(); return n != nullptr && n->prepareCount == 1; }));
     auto* node = unit.lastBuilt.load();
-    ASSERT_EQ (node->tempo(), 90.0f);
+    ASSERT_EQ (node->tempo(), 90.0f); // built at 90
 
     unit.setTempo (140.0f); // the host's tempo moves while the new node waits
-    rig.run();
-    unit.timerCallback (QvKORVEL_FxUnitEng::SwapReadyTimer);
-    rig.run();
+    rig.runFor (0.1);
+    ASSERT_EQ (unit.getActiveType(), 7);
     EXPECT_EQ (node->tempo(), 140.0f);
 }
 
@@ -278,10 +400,7 @@ TEST (NodeFactory, OutOfRangeTypesBuildTheEmptyNode)
     QvKORVEL_FxUnitEng unit (3, 0, nullptr, nullptr);
     UnitRig rig (unit);
     unit.setFxUnitParam ("master_fx_fxtype", 23.0f);
-    rig.run();
-    unit.timerCallback (QvKORVEL_FxUnitEng::NodeFactoryTimer);
-    unit.timerCallback (QvKORVEL_FxUnitEng::SwapReadyTimer);
-    rig.runFor (0.1);
+    rig.runFor (0.2);
     EXPECT_NEAR (rig.out(), 1.0096f, 1.0e-4f);
 }
 

@@ -17,14 +17,14 @@ TEST (FxTypeTable, ValueTextsOfTheFxKnobs)
         { 16, 0, 0.5f, "5bit" },      { 16, 0, 1.0f, "16bit" },
         { 19, 0, 0.0f, "-60dB" },     { 19, 0, 1.0f, "6dB" },
         { 5, 2, 0.0f, "+0dB" },       { 5, 2, 1.0f, "+12dB" },     { 5, 0, 1.0f, "40ms" },
-        { 14, 0, 0.0f, "-12 st" },    { 14, 0, 1.0f, "+12 st" },   { 14, 0, 0.5f, "0 st" },
-        { 15, 0, 0.5f, "0Hz" },       { 15, 0, 1.0f, "+1000Hz" },  { 15, 0, 0.0f, "-1000Hz" },
+        { 14, 0, 0.0f, "-12 st" },    { 14, 0, 1.0f, "+19 st" },   { 14, 0, 0.5f, "0 st" },
+        { 15, 0, 0.5f, "0Hz" },       { 15, 0, 0.75f, "+182.7Hz" }, { 20, 0, 1.0f, "0dB" },
         { 1, 1, 0.0f, "-30%" },       { 1, 1, 1.0f, "+30%" },      { 1, 0, 0.3f, "----" },
         { 9, 0, 0.0f, "10ms" },       { 9, 0, 1.0f, "25ms" },
         { 13, 0, 0.0f, "0.01Hz" },    { 10, 0, 0.0f, "0.1Hz" },    { 11, 0, 0.0f, "0.07Hz" },
         { 12, 0, 0.0f, "0.05Hz" },    { 19, 1, 0.0f, "0.5ms" },    { 19, 2, 0.0f, "8ms" },
         { 20, 1, 0.0f, "0.5ms" },     { 20, 2, 0.0f, "15ms" },     { 22, 0, 0.0f, "0ms" },
-        { 22, 0, 1.0f, "500ms" },   { 17, 0, 0.5f, "50" },       { 10, 1, 0.25f, "25%" },
+        { 22, 0, 1.0f, "249.7ms" },   { 17, 0, 0.5f, "50" },       { 10, 1, 0.25f, "25%" },
         { 21, 0, 0.5f, "0%" },        { 21, 0, 1.0f, "+100%" },
     };
 
@@ -41,7 +41,7 @@ TEST (FxTypeTable, RowsHoldCaptionsDefaultsAndPopupFlags)
 
     EXPECT_EQ (table.knobCaptions[0][0], "----");
     EXPECT_EQ (table.knobCaptions[1][1], "L-R Offst");
-    EXPECT_EQ (table.buttonCaptions[19][0], "4/1/8/1");
+    EXPECT_EQ (table.buttonCaptions[19][0], "4/1/16/1");
     EXPECT_EQ (table.knobCaptions[21][0], "Attack ");
     EXPECT_EQ (table.knobCaptions[22][2], "HiDamp");
 

@@ -326,23 +326,19 @@ TEST (FxUnit, ProcessNeverAllocatesEvenWhenItSwapsNodes)
     ProbeUnit unit (&table, 1.0f);
     UnitRig rig (unit, 48000.0, 512);
 
-    unit.setFxUnitParam (unitId ("fxtype"), 7.0f);
-    rig.run();
-    unit.timerCallback (QvKORVEL_FxUnitEng::NodeFactoryTimer); // the build allocates, off the audio thread
-    unit.timerCallback (QvKORVEL_FxUnitEng::SwapReadyTimer);
-
     const auto onOffId = unitId ("onoff"), typeId = unitId ("fxtype");
     rig.buffer.setSize (2, 2000); // the rig's own buffer is sized before counting
 
     allocation::Guard guard;
-    rig.run();                      // swaps the node in
+    unit.setFxUnitParam (typeId, 7.0f); // fade-out, the build on the builder thread, the swap
+    rig.runFor (0.1);
     unit.setFxUnitParam (onOffId, 0.0f);
     rig.run (0.5f, 100);
     unit.setFxUnitParam (onOffId, 1.0f);
-    unit.setFxUnitParam (typeId, 9.0f); // starts the fade-out and signals the timer
+    unit.setFxUnitParam (typeId, 9.0f); // starts the fade-out and wakes the builder
     rig.run (0.5f, 2000);           // more than prepared: taken in pieces
     unit.setTempo (100.0f);
-    rig.run();
+    rig.runFor (0.1);
     EXPECT_EQ (guard.count(), 0u);
-    EXPECT_EQ (unit.lastBuilt.load()->type, 7);
+    EXPECT_EQ (unit.getActiveType(), 9);
 }

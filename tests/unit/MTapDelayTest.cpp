@@ -153,3 +153,52 @@ TEST (MTapDelay, FullFeedbackStaysBoundedInStereoAndMono)
         EXPECT_TRUE (dsptest::allClean (juce::dsp::AudioBlock<float> (out))) << channels;
     }
 }
+
+TEST (NodeDelayLine, ANewRateForgetsTheCachedDelaySplit)
+{
+    // The same time read before and after a rate change must land at that
+    // time in samples of the new rate, whichever way the rate moves.
+    struct Case { double from, to; float seconds; };
+    const Case cases[] = { { 48000.0, 96000.0, 0.5f }, { 96000.0, 48000.0, 0.9f }, { 96000.0, 22050.0, 0.95f } };
+
+    for (const auto& c : cases)
+    {
+        NodeDelayLine line;
+        line.prepare (c.from, 1.0f);
+        line.write (0, 1.0f);
+        line.read (0, c.seconds);
+
+        line.prepare (c.to, 1.0f);
+        for (int i = 1; i <= line.length; ++i)
+            line.write (0, (float) i);
+
+        // The newest sample is length; `seconds` back is length - whole delay + 1.
+        const int whole = (int) std::floor (c.seconds * (float) c.to);
+        EXPECT_NEAR (line.read (0, c.seconds), (float) (line.length - whole + 1), 1.0f)
+            << c.from << " -> " << c.to;
+    }
+}
+
+TEST (MTapDelay, TapsKeepTheirTimesWhenTheHostChangesRate)
+{
+    // Time 0.85 (about 0.55 s), spread 0.5: the first tap after a rate change
+    // sits where it does in a node prepared at that rate from the start.
+    const float time = logInterpolate (0.85f, 0.03f, 1.0f);
+    const float h = spreadFactor (0.5f);
+
+    for (auto [from, to] : { std::pair { 48000.0, 96000.0 }, std::pair { 96000.0, 48000.0 } })
+    {
+        Driver delay (std::make_unique<QvFxNode_MTapDelay>(), from, 64);
+        delay.run (impulse (2, (int) from, 100), tapParams (0.85f, 0.5f, 0.5f));
+
+        delay.node->prepare ({ to, 64, 2 });
+        auto input = impulse (2, settled + 4 * (int) (time * (float) to), settled, 1);
+        input.applyGain (0.01f);
+        auto out = delay.run (input, tapParams (0.85f, 0.5f, 0.5f));
+
+        const int expected = settled + 1 + (int) std::floor (time * h * h * h * (float) to);
+        const int at = firstAbove (out, 1, 1.0e-4f, settled);
+        EXPECT_NEAR (at, expected, 2) << from << " -> " << to << ": first tap at " << (at - settled) / to * 1000.0 << " ms";
+        EXPECT_TRUE (dsptest::allClean (juce::dsp::AudioBlock<float> (out))) << from << " -> " << to;
+    }
+}

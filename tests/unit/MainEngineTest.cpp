@@ -1,6 +1,7 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
+#include "common/ClickMeasure.h"
 #include "common/EngineFixture.h"
 #include "engine/BandEngine.h"
 #include "engine/MeterCapture.h"
@@ -54,6 +55,86 @@ TEST (MainEngineRouting, LimiterSwitchFlagsLatencyAndResetOnce)
 
     f.run (64, 0.1f);
     EXPECT_FALSE (e.limiterResetRequest.load());
+}
+
+// Under a full-scale 100 Hz sine (about 1.06 at the limiter after the empty
+// units): switched on, the limiter's output starts with its silent look-ahead
+// and then the delayed signal; switched off, the undelayed signal returns.
+// Figures at 48 kHz: a one-sample switch steps by 0.25 (on, into the silent
+// look-ahead) and 0.47 (off); the crossfade keeps every step within 0.014 and
+// 0.016, against the sine's own 0.014.
+// Once faded, the output is exactly the limiter switched on at that sample
+// (or the signal without it), and the latency flag follows the switch at once.
+TEST (MainEngine, LimiterSwitchCrossfadesWithoutAClick)
+{
+    constexpr int length = 24576, blockSize = 512, switchOn = 5120, switchOff = 15872;
+    constexpr int fade = 240, lookAhead = 48;
+    juce::AudioBuffer<float> input (2, length);
+    clicktest::fillSine (input);
+
+    auto render = [&] (int onAt, int offAt)
+    {
+        EngineFixture f;
+        f.prepare (clicktest::rate, blockSize);
+        auto output = input;
+        juce::AudioBuffer<float> sidechain (1, blockSize);
+        sidechain.clear();
+        clicktest::runInBlocks (output, blockSize,
+                                [&] (juce::dsp::AudioBlock<float>& block)
+                                {
+                                    juce::dsp::AudioBlock<float> side (sidechain);
+                                    auto sideBlock = side.getSubBlock (0, block.getNumSamples());
+                                    f.engine.renderBlock (block, sideBlock);
+                                },
+                                [&] (int start)
+                                {
+                                    if (start == onAt || start == offAt)
+                                    {
+                                        f.engine.latencyChanged = false;
+                                        f.engine.setParameterById ("master_bandctrl_lim", start == onAt ? 1.0f : 0.0f);
+                                        EXPECT_TRUE (f.engine.latencyChanged.load());
+                                    }
+                                });
+        return output;
+    };
+
+    const auto unlimited = render (-1, -1);
+    const auto toggled = render (switchOn, switchOff);
+
+    // The limiter switched on at switchOn without a fade, fed the same signal.
+    QvLimiter reference;
+    reference.setLimiterThresholdDb (QvKORVEL_MainEngine::limiterThresholdDb); // the engine's was set at construction
+    reference.prepare ({ clicktest::rate, (juce::uint32) length, 2 });
+    reference.setLimiterThresholdDb (QvKORVEL_MainEngine::limiterThresholdDb);
+    auto limited = unlimited;
+    juce::dsp::AudioBlock<float> limitedBlock (limited);
+    auto fromSwitch = limitedBlock.getSubBlock (switchOn);
+    reference.process (juce::dsp::ProcessContextReplacing<float> (fromSwitch), length - switchOn);
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        for (int i = switchOn + lookAhead + fade - 1; i < switchOff; ++i)
+            ASSERT_EQ (toggled.getSample (ch, i), limited.getSample (ch, i)) << i;
+
+        for (int i = switchOff + fade - 1; i < length; ++i)
+            ASSERT_EQ (toggled.getSample (ch, i), unlimited.getSample (ch, i)) << i;
+    }
+
+    const float steady = clicktest::largestStep (unlimited, 1, length);
+    const float hardOn = std::abs (unlimited.getSample (0, switchOn - 1));
+    const float hardOff = clicktest::hardSwitchStep (toggled, unlimited, switchOff);
+    const float fadedOn = clicktest::largestStep (toggled, switchOn - 1, switchOn + lookAhead + 2 * fade);
+    const float fadedOff = clicktest::largestStep (toggled, switchOff - 1, switchOff + 2 * fade);
+    RecordProperty ("limiterOnStep", juce::String (fadedOn, 4).toStdString());
+    RecordProperty ("limiterOffStep", juce::String (fadedOff, 4).toStdString());
+    RecordProperty ("limiterOnOneSampleStep", juce::String (hardOn, 4).toStdString());
+    RecordProperty ("limiterOffOneSampleStep", juce::String (hardOff, 4).toStdString());
+    RecordProperty ("limiterSteadyStep", juce::String (steady, 4).toStdString());
+
+    EXPECT_GT (hardOn, steady + clicktest::clickMargin);
+    EXPECT_GT (hardOff, steady + clicktest::clickMargin);
+    EXPECT_LT (fadedOn, steady + clicktest::clickMargin) << "one-sample step " << hardOn << ", steady " << steady;
+    EXPECT_LT (fadedOff, steady + clicktest::clickMargin) << "one-sample step " << hardOff << ", steady " << steady;
 }
 
 TEST (MainEngine, MasterGainsAndPanAtTheirExtremes)
@@ -209,19 +290,25 @@ TEST (ModDisplayFeed, UpdatesEveryFortyMillisecondsOfAudioAndValueZeroAlwaysMove
     EXPECT_NEAR ((double) values[9].getValue(), 0.95, 1.0e-6);
 }
 
-TEST (MainEngine, WaveformViewIsFedFromTheSelectedChannelAndClearedOnceWhenLeft)
+TEST (MainEngine, WaveformFeedIsFedFromTheSelectedChannelAndToldOnceWhenLeft)
 {
     EngineFixture f;
     f.prepare (48000.0, 256);
-    f.waveformView.setActive (true);
 
     f.engine.setParameterById ("mod_wndwsel", 2.0f);
     f.run (256, 0.1f);
-    EXPECT_EQ (f.waveformView.getInputCount(), 256);
+    EXPECT_EQ (f.waveformFeed.numPointsReady(), 0) << "an inactive feed takes nothing";
+
+    f.waveformFeed.setActive (true);
+    f.run (256, 0.1f);
+    EXPECT_EQ (f.waveformFeed.numPointsReady(), 2);
 
     f.engine.setParameterById ("mod_wndwsel", 6.0f);
     f.run (256, 0.1f);
-    EXPECT_EQ (f.waveformView.getInputCount(), 0);
+    EXPECT_EQ (f.waveformFeed.numPointsReady(), 2);
+    EXPECT_TRUE (f.waveformFeed.takeSignalStopped());
+    f.run (256, 0.1f);
+    EXPECT_FALSE (f.waveformFeed.takeSignalStopped());
 }
 
 TEST (MainEngine, MutedBandsAreSilent)
@@ -343,11 +430,7 @@ TEST (BandMeterFeed, ReaderNeverSeesAHalfWrittenBlock)
 {
     BandMeterFeed feed;
     feed.prepare (2, 128);
-    std::array<testhelpers::RecordingMeter, 6> meters;
-    std::array<QvMeter*, 6> meterPointers;
-
-    for (size_t i = 0; i < 6; ++i)
-        meterPointers[i] = &meters[i];
+    testhelpers::RecordingMeters meters;
 
     std::array<juce::AudioBuffer<float>, 3> bands;
 
@@ -383,7 +466,7 @@ TEST (BandMeterFeed, ReaderNeverSeesAHalfWrittenBlock)
     while (! done.load() && consistent)
     {
         const int pushesBefore = meters[0].pushes;
-        feed.pushToMeters (meterPointers);
+        feed.pushToMeters (meters);
 
         if (meters[0].pushes == pushesBefore)
             continue;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "common/NodeTestRig.h"
+#include "common/AudioTestHelpers.h"
 #include "fx/nodes/PitchShifter.h"
 
 #include <complex>
+#include <string>
 
 namespace
 {
@@ -100,4 +102,40 @@ TEST (PitchShifterNode, ReturningToTheCentreLeavesNoRingingState)
     nodetest::run (node, silence, shiftParams (0.5f, 0.5f), 512);
     EXPECT_LT (silence.getMagnitude (0, 11025, 11025), 1e-6f);
     EXPECT_LT (silence.getMagnitude (1, 11025, 11025), 1e-6f);
+}
+
+TEST (PitchShifterNode, NoSettingLiftsNoise)
+{
+    // The taps arrive at a knob setting with whatever fraction of a sample the
+    // glide left them: no fraction may make the fractional read boost.
+    double worstDb = -100.0;
+    std::string worstCase;
+
+    for (float target : { 0.75f, 1.0f })
+        for (int step = 1; step <= 12; ++step)
+        {
+            const float start = target - 0.005f * (float) step;
+            QvFxNode_PitchShifter node;
+            nodetest::prepare (node, fs);
+            juce::AudioBuffer<float> lead (2, 11025);
+            testhelpers::fillNoise (lead, 0.3f, step);
+            nodetest::run (node, lead, shiftParams (start, start), 512);
+
+            juce::AudioBuffer<float> audio (2, 44100);
+            testhelpers::fillNoise (audio, 0.3f, 100 + step);
+            const float inputRms = nodetest::rms (audio, 0, 0, 44100);
+            nodetest::run (node, audio, shiftParams (target, target), 512);
+
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                const double db = 20.0 * std::log10 (nodetest::rms (audio, ch, 11025, 44100) / inputRms);
+                if (db > worstDb)
+                {
+                    worstDb = db;
+                    worstCase = "from " + std::to_string (start) + " to " + std::to_string (target);
+                }
+            }
+        }
+
+    EXPECT_LT (worstDb, 1.0) << worstCase;
 }

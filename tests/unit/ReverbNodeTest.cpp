@@ -129,3 +129,48 @@ TEST (ReverbNode, ControlMappings)
         EXPECT_TRUE (testhelpers::allFinite (audio));
     }
 }
+
+TEST (ReverbNode, DcDoesNotBuildUpInTheTank)
+{
+    // 0.01 of DC at the longest decay for two minutes: the tank must not
+    // gather it (the loop gain at DC would be close to 1 without a block).
+    constexpr double fs = 44100.0;
+    QvFxNode_Reverb node;
+    nodetest::prepare (node, fs);
+    const auto params = reverbParams (0.0f, 1.0f);
+    juce::AudioBuffer<float> audio (2, (int) fs);
+    float level = 0.0f;
+
+    for (int second = 0; second < 120; ++second)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill (audio.getWritePointer (ch), 0.01f, audio.getNumSamples());
+        nodetest::run (node, audio, params, 512);
+        level = audio.getMagnitude (0, audio.getNumSamples());
+    }
+
+    EXPECT_LT (level, 0.05f);
+}
+
+TEST (ReverbNode, LowTonesDecayAtTheDecaySetting)
+{
+    // A 60 Hz burst at Decay 1 and 0.7: how far the tail falls from its first
+    // half second to its third second. The tank's DC block must leave this be.
+    constexpr double fs = 48000.0;
+    struct Case { float decay; double fallDb; };
+    for (const auto c : { Case { 1.0f, -0.58 }, Case { 0.7f, -26.09 } })
+    {
+        QvFxNode_Reverb node;
+        nodetest::prepare (node, fs);
+        auto audio = nodetest::sine (2, (int) (fs * 3.0), 60.0, fs, 0.5f);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = (int) (fs * 0.1); i < audio.getNumSamples(); ++i)
+                audio.setSample (ch, i, 0.0f);
+        nodetest::run (node, audio, reverbParams (0.0f, c.decay), 512);
+
+        const double early = nodetest::rms (audio, 0, (int) (fs * 0.1), (int) (fs * 0.6));
+        const double late = nodetest::rms (audio, 0, (int) (fs * 2.0), (int) (fs * 3.0));
+        const double fall = 20.0 * std::log10 (late / early);
+        EXPECT_NEAR (fall, c.fallDb, 0.3) << c.decay;
+    }
+}

@@ -58,6 +58,8 @@ void QvFxNode_Chorus::prepare (const juce::dsp::ProcessSpec& spec)
     hpToneLow = 50.0f;
     hpToneHigh = 1000.0f;
     controlCountdown = 0;
+    // New filters and LFO: tune them from the knobs on the next block.
+    firstUpdate = true;
 }
 
 void QvFxNode_Chorus::reset()

@@ -63,7 +63,7 @@ void QvFxNode_Comp::updateParams (const FxModBlock& modBlock, const FxNodeParams
     if (noderamp::stepTowards (thresholdRamp, threshold))
         thresholdGain = thresholdLevel (thresholdRamp.getCurrentValue());
 
-    // The button is captioned "4/1/8/1" but has always given 16:1.
+    // The button gives 4:1 off and 16:1 on ("4/1/16/1").
     ratio = params.button1 > 0.0f ? 16.0f : 4.0f;
     invRatio = 1.0f / ratio;
     slope = invRatio - 1.0f;

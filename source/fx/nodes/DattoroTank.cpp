@@ -21,6 +21,7 @@ void DattoroTank::prepare (const juce::dsp::ProcessSpec& newSpec)
     line4.resize (3163);
 
     prepareOnePole (damping, spec);
+    dcCoefficient = 1.0f - std::exp (-juce::MathConstants<float>::twoPi * 2.0f / juce::jmax (fs, 1000.0f));
     noderamp::prepare (decayRamp, spec.sampleRate, 0.0007);
     noderamp::prepare (dampingRamp, spec.sampleRate, 0.0004);
     reset();
@@ -36,6 +37,7 @@ void DattoroTank::reset()
     for (auto* line : { &line1, &line2, &line3, &line4 })
         line->clear();
     damping.state[0] = damping.state[1] = 0.0f;
+    dcState[0] = dcState[1] = 0.0f;
 }
 
 void DattoroTank::updateDamping()
@@ -83,6 +85,9 @@ void DattoroTank::process (const juce::dsp::ProcessContextReplacing<float>& cont
             const float v = (damped[h] - damping.state[h]) * G;
             damped[h] = damping.state[h] + v;
             damping.state[h] = plate::flushTiny (damped[h] + v);
+
+            dcState[h] = plate::flushTiny (dcState[h] + (damped[h] - dcState[h]) * dcCoefficient);
+            damped[h] -= dcState[h];
         }
 
         const float halfA = allpassA.process (damped[0] * k);

@@ -34,6 +34,10 @@ private:
     plate::ModulatedAllpass modulatedA, modulatedB;
     plate::TappedDelayLine line1, line2, line3, line4;
     ToneFilter damping;
+    // One-pole high-pass at 2 Hz in each half: the loop gain at DC comes close
+    // to 1 at long decays, so an offset would gather in the tank.
+    float dcCoefficient = 0.0f;
+    float dcState[2] = { 0.0f, 0.0f };
     float fbA = 0.0f, fbB = 0.0f;
     NodeRamp decayRamp { std::sqrt (0.5f) * 0.699f + 0.3f };
     NodeRamp dampingRamp { 0.5f };

@@ -108,14 +108,18 @@ void QvFxNode_EnvShape::shapeBlock (juce::dsp::AudioBlock<float>& block, int num
             z[ch] = smoothC * in[ch] + y;
         }
 
-        const float d = std::abs (channels > 1 ? in[0] + in[1] : in[0]);
+        // The channels' magnitudes, so opposite channels do not cancel; for
+        // channels of one sign this is |L + R| as before.
+        const float d = std::abs (in[0]) + std::abs (in[1]);
 
         env1 = d <= env1 ? env1 * fastRelease : env1 + (d - env1) * attackCoef1;
         env2 = d <= env2 ? env2 * fastRelease : env2 + (d - env2) * attackCoef2;
         env3 = d <= env3 ? env3 * sustainRelease3 : env3 + (d - env3) * slowAttack;
         env4 = d <= env4 ? env4 * sustainRelease4 : env4 + (d - env4) * slowAttack;
 
-        float shape = (env1 - env2) + (env3 - env4);
+        // At -1 the shaped copy cancels the signal; below it would turn the
+        // signal over, which loud hits with a soft attack reach.
+        float shape = juce::jmax (-1.0f, (env1 - env2) + (env3 - env4));
         if (std::abs (shape) < 1.0e-15f)
             shape = 0.0f; // keeps shape x z out of the denormal range
 

@@ -3,7 +3,7 @@
 #include "fx/FxUnitProcBase.h"
 #include "fx/nodes/NodeRamps.h"
 
-// Transient shaper: four peak envelopes on the summed input; fast minus slow
+// Transient shaper: four peak envelopes on the channels' summed magnitudes; fast minus slow
 // attack marks transients, two releases mark the sustain, and their sum
 // scales a smoothed copy of the input that is added back.
 class QvFxNode_EnvShape : public QvFxUnitProcBase

@@ -48,6 +48,8 @@ void QvFxNode_Flanger::prepare (const juce::dsp::ProcessSpec& spec)
 
     previousOutput[0] = previousOutput[1] = 0.0f;
     writeIndex = 0;
+    // New filters and LFO: tune them from the knobs on the next block.
+    firstUpdate = true;
 }
 
 void QvFxNode_Flanger::reset()

@@ -129,6 +129,9 @@ void QvFxNode_Formant2::prepare (const juce::dsp::ProcessSpec& spec)
     for (auto& r : levelRamps)
         snapRamp (r, spec.sampleRate, 0.003);
     snapRamp (outputRamp, spec.sampleRate, 0.0003);
+
+    // The glide time is in seconds: set it again for the new rate.
+    firstUpdate = true;
 }
 
 void QvFxNode_Formant2::reset()

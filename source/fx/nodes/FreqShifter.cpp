@@ -54,12 +54,39 @@ void QvFxNode_FreqShifter::HilbertAllpass::flush() noexcept
 QvFxNode_FreqShifter::QvFxNode_FreqShifter()
     : cosTable (cosShape, 0.0f, 2.0f, 256), sinTable (sinShape90, 0.0f, 2.0f, 256)
 {
+    tuneSections (44100.0);
+}
+
+void QvFxNode_FreqShifter::tuneSections (double sampleRate)
+{
+    // The pair as designed, for rates up to 48 kHz.
+    constexpr double designRate = 48000.0;
     const float coefficients[4][2] = { { -1.94632f, 0.94657f }, { -0.83774f, 0.06338f },
                                        { 0.02569f, -0.260502f }, { -1.8685f, 0.870686f } };
+
     for (int i = 0; i < 4; ++i)
     {
         sections[i].a1 = coefficients[i][0];
         sections[i].a2 = coefficients[i][1];
+        if (sampleRate <= designRate)
+            continue;
+
+        // At a higher rate fixed poles would move the 90-degree band up with
+        // the rate and lose the low end. Each section is two real first-order
+        // poles: keep their analogue break frequencies (bilinear, prewarped).
+        const double a1 = coefficients[i][0], a2 = coefficients[i][1];
+        const double root = std::sqrt (juce::jmax (0.0, a1 * a1 - 4.0 * a2));
+        double poles[2] = { (-a1 + root) * 0.5, (-a1 - root) * 0.5 };
+
+        for (auto& p : poles)
+        {
+            const double angle = std::atan ((1.0 - p) / (1.0 + p)) * designRate / sampleRate;
+            const double w = std::tan (angle);
+            p = (1.0 - w) / (1.0 + w);
+        }
+
+        sections[i].a1 = (float) -(poles[0] + poles[1]);
+        sections[i].a2 = (float) (poles[0] * poles[1]);
     }
 }
 
@@ -79,6 +106,7 @@ void QvFxNode_FreqShifter::prepare (const juce::dsp::ProcessSpec& spec)
     snapRamp (magnitudeRamp, fs, 0.01);
     increment = shiftHz * oscInvSampleRate;
 
+    tuneSections (fs);
     for (auto& s : sections)
         s.clear();
 

@@ -32,6 +32,8 @@ private:
         void flush() noexcept;
     };
 
+    // Coefficients of the quadrature pair for the sample rate.
+    void tuneSections (double sampleRate);
     void updateParams (const FxModBlock& modBlock, const FxNodeParams& params, const bool* modulatedFlags,
                        int numSamples);
     void renderWet (const juce::dsp::ProcessContextReplacing<float>& context, int numSamples);

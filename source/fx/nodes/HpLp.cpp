@@ -21,6 +21,7 @@ void QvFxNode_HpLp::prepare (const juce::dsp::ProcessSpec& spec)
 
     tuneToneFilter (*hpToneFilter, hpTone.getTargetValue(), hpToneLow, hpToneHigh);
     tuneToneFilter (*lpToneFilter, lpTone.getTargetValue(), lpToneLow, lpToneHigh);
+    firstUpdate = true;
 }
 
 void QvFxNode_HpLp::reset()

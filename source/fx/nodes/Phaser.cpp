@@ -55,6 +55,10 @@ void QvFxNode_Phaser::prepare (const juce::dsp::ProcessSpec& spec)
             stage.g = stageCoefficient (stage.f);
             stage.state = 0.0f;
         }
+    feedback[0] = feedback[1] = 0.0f;
+
+    // New filters and LFO: tune them from the knobs on the next block.
+    firstUpdate = true;
 }
 
 void QvFxNode_Phaser::reset()
@@ -62,6 +66,7 @@ void QvFxNode_Phaser::reset()
     for (auto& channel : stages)
         for (auto& stage : channel)
             stage.state = 0.0f;
+    feedback[0] = feedback[1] = 0.0f;
 
     if (hpToneFilter != nullptr)
     {

@@ -47,10 +47,10 @@ float QvFxNode_PitchShifter::ShiftDelayLine::writeAndRead (float x, float delay)
     if (++writePos >= length)
         writePos = 0;
 
-    // At a whole delay the allpass coefficient is 1 and its pole sits on the
-    // unit circle: a state left over from another tap position would ring at
-    // Nyquist for ever. The exact read there is also the allpass's steady state.
-    float y = f == 0.0f ? data[p1] : a * data[p1] + data[p2] - a * lastOutput;
+    // Linear read: its gain stays at or below 1 for every fraction. An allpass
+    // read boosts here, because the tap moves every sample and a fraction just
+    // above 0 puts the allpass pole next to -1.
+    float y = a * data[p1] + f * data[p2];
     if (std::abs (y) < 1.0e-20f)
         y = 0.0f;
     lastOutput = y;

@@ -47,6 +47,8 @@ void QvFxNode_TrePan::prepare (const juce::dsp::ProcessSpec& spec)
     lpToneHigh = juce::jmax (juce::jmin ((float) fs * 0.5f, 18000.0f), 100.0f);
     hpToneLow = 25.0f;
     hpToneHigh = 1000.0f;
+    // New filters and LFO: tune them from the knobs on the next block.
+    firstUpdate = true;
 }
 
 void QvFxNode_TrePan::reset()

@@ -1,47 +1,61 @@
 #pragma once
 
 #include "gui/toolkit/QvGraphComp.h"
+#include "engine/WaveformFeed.h"
+#include "gui/toolkit/ColourPalette.h"
 
 #include <array>
-#include <atomic>
 
-// Sweep trace of the selected LFO or envelope follower. The audio engine feeds
-// it once per block while a display panel has activated it.
+// Sweep trace of the selected LFO or envelope follower, drawn left to right and
+// restarted at the left edge after 1024 points. The audio engine fills the
+// processor's feed; while active, this view polls it on the message thread.
 class WaveformViewComponent : public QvGraphComp
 {
 public:
-    WaveformViewComponent();
+    static constexpr int pointsPerSweep = 1024;
+    static constexpr int pointsPerRedraw = 16;   // 2048 samples between trace rebuilds
+    static constexpr int pollIntervalMs = 10;
+
+    explicit WaveformViewComponent (WaveformFeed& feed);
     ~WaveformViewComponent() override;
 
-    // Message thread, before any block: holds one channel of that many samples.
-    void prepareBuffer (int samples);
+    // Message thread. While active the feed accepts samples and the view polls it.
+    void setActive (bool shouldBeActive);
+    bool isActive() const noexcept { return feed.isActive(); }
 
-    using QvGraphComp::pushSamples;
+    void setLineColour (juce::Colour colour);
+    juce::Colour getLineColour() const noexcept { return lineColour; }
 
-    // Audio thread. Null samples clear the view's input and store the count 0.
-    void pushSamples (const float* samples, int count);
+    // Takes what the feed gathered; rebuilds the trace once enough points or the
+    // end of the signal arrived. Runs from the poll timer; public for tests.
+    void pollFeed();
 
-    bool isActive() const noexcept { return active.load(); }
-    void setActive (bool shouldBeActive) noexcept { active.store (shouldBeActive); }
+    void processNewData() override {}
+    void timerCallback() override { pollFeed(); }
+    void resized() override;
+    void paint (juce::Graphics&) override;
 
-    void processNewData() override;
-
-    // Points taken from the feed so far (one in every 128 samples), oldest first.
-    int getNumPendingPoints() const noexcept { return numPendingPoints; }
-    float getPendingPoint (int index) const noexcept { return pendingPoints[(size_t) index]; }
-    int getInputCount() const noexcept { return inputCount; }
-
-    static constexpr int decimation = 128;
-    static constexpr int maxPendingPoints = 256;
+    int getSweepIndex() const noexcept { return sweepIndex; }
+    const juce::Path& getTracePath() const noexcept { return tracePath; }
+    juce::Rectangle<float> getTraceArea() const noexcept { return traceArea; }
+    float getLineThickness() const noexcept { return lineThickness; }
+    juce::Point<float> getPointPosition (int index, float value) const noexcept;
 
 private:
-    juce::CriticalSection feedLock;
-    juce::AudioBuffer<float> inputBuffer;
-    int inputCount = 0;
-    int decimationPhase = 0;
-    std::array<float, maxPendingPoints> pendingPoints {};
-    int numPendingPoints = 0;
-    std::atomic<bool> active { false };
+    void rebuildTrace();
+    void rebuildGradient();
+
+    juce::SharedResourcePointer<ColourPalette> palette;
+    WaveformFeed& feed;
+    std::array<float, pointsPerSweep> sweepValues {};   // values of the sweep in progress, by point index
+    std::array<float, WaveformFeed::capacity> incoming {};
+    int sweepIndex = -1;          // index of the last point taken; -1 before the first
+    int pointsSinceRebuild = 0;
+    juce::Rectangle<float> traceArea;
+    juce::Path tracePath;
+    float lineThickness = 1.0f;
+    juce::ColourGradient traceGradient;
+    juce::Colour lineColour;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WaveformViewComponent)
 };

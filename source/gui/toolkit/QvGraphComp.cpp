@@ -16,6 +16,10 @@ void QvGraphComp::pushSamples (const float* const* channels, int count, int numC
     if (channels == nullptr || numChannels < 1 || count < 0)
         return;
 
+    for (int ch = 0; ch < numChannels; ++ch)
+        if (channels[ch] == nullptr)
+            return;
+
     const juce::ScopedLock sl (lock);
 
     if (count > capacity)
@@ -32,11 +36,17 @@ void QvGraphComp::pushSamples (const float* const* channels, int count, int numC
     }
     else
     {
-        // Keep whichever channel is larger in magnitude, with its sign; a tie takes the right.
+        // Keep whichever channel is larger in magnitude, with its sign; a tie takes
+        // the later channel (the right one of a pair).
         for (int i = 0; i < count; ++i)
         {
-            const auto l = channels[0][i], r = channels[1][i];
-            dest[i] = std::abs (l) > std::abs (r) ? l : r;
+            auto kept = channels[0][i];
+
+            for (int ch = 1; ch < numChannels; ++ch)
+                if (std::abs (channels[ch][i]) >= std::abs (kept))
+                    kept = channels[ch][i];
+
+            dest[i] = kept;
         }
     }
 

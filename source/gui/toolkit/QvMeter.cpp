@@ -23,8 +23,12 @@ void QvMeter::processNewData()
     {
         if (++sampleCounter >= peakWindow)
         {
-            if (runningPeak > level.load())
-                level.store (runningPeak);
+            // The timer decays the level concurrently: only ever raise it.
+            auto shown = level.load();
+
+            while (runningPeak > shown && ! level.compare_exchange_weak (shown, runningPeak))
+            {
+            }
 
             runningPeak = 0.0f;
             sampleCounter = 0;
@@ -34,13 +38,18 @@ void QvMeter::processNewData()
 
 void QvMeter::timerCallback()
 {
-    const auto current = level.load();
+    // Decay without losing a peak that the meter thread stores meanwhile.
+    auto current = level.load();
+
+    while (! level.compare_exchange_weak (current, juce::jmax (0.0f, current * 0.91f)))
+    {
+    }
+
     const auto dB = current > 0.0f ? juce::jmax (-100.0f, 20.0f * std::log10 (current)) : -100.0f;
     const auto before = litCount;
 
     previousLitCount = litCount;
     litCount = juce::jmax (0, juce::roundToInt ((float) (numSegments - numRed) + dB / dbPerSegment));
-    level.store (juce::jmax (0.0f, current * 0.91f));
 
     if (litCount != before || forceRepaint)
         repaint();
@@ -67,7 +76,11 @@ void QvMeter::renderFaces()
     imageHeight = getHeight();
 
     if (imageWidth <= 0 || imageHeight <= 0)
+    {
+        litImage = {};
+        unlitImage = {};
         return;
+    }
 
     litImage = juce::Image (juce::Image::RGB, imageWidth, imageHeight, false);
     unlitImage = juce::Image (juce::Image::RGB, imageWidth, imageHeight, false);
