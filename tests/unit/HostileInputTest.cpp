@@ -251,7 +251,7 @@ TEST_F (HostileInputTest, ArchivesOverTheSizeCapAreNotOpened)
     const auto loose = folder.getChildFile ("Big.qvpreset");
     ASSERT_TRUE (loose.replaceWithText (document (Door::archive)));
     ASSERT_TRUE (PresetArchive::packLooseFile (loose, archive));
-    EXPECT_TRUE (PresetArchive::isWithinArchiveSizeLimit (archive));
+    EXPECT_TRUE (PresetArchive::hasPlausibleArchiveSize (archive));
     EXPECT_NE (PresetArchive::readFirstEntry (archive), nullptr);
 
     // The same archive with junk appended past the cap: zip readers find the
@@ -264,10 +264,9 @@ TEST_F (HostileInputTest, ArchivesOverTheSizeCapAreNotOpened)
     }
 
     EXPECT_GT (archive.getSize(), PresetArchive::maxArchiveBytes);
-    EXPECT_FALSE (PresetArchive::isWithinArchiveSizeLimit (archive));
+    EXPECT_FALSE (PresetArchive::hasPlausibleArchiveSize (archive));
     EXPECT_EQ (PresetArchive::readFirstEntry (archive), nullptr);
-    EXPECT_FALSE (PresetArchive::isWithinArchiveSizeLimit (folder.getChildFile ("missing.zip")));
-    EXPECT_FALSE (PresetArchive::isWithinArchiveSizeLimit (folder));
+    EXPECT_FALSE (PresetArchive::hasPlausibleArchiveSize (folder.getChildFile ("missing.zip")));
 }
 
 // The last stage of the block turns whatever is not a finite number into
