@@ -97,9 +97,9 @@ bool QvkorvelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
 juce::AudioProcessorEditor* QvkorvelAudioProcessor::createEditor()
 {
     return new QvkorvelAudioProcessorEditor (*this,
-                                             levelMeters[0], levelMeters[1], levelMeters[2], levelMeters[3],
-                                             levelMeters[4], levelMeters[5], levelMeters[6], levelMeters[7],
-                                             waveformFeed, fxOrders, ModSignalValues, loadingValue, refreshValue);
+                                             &levelMeters[0], &levelMeters[1], &levelMeters[2], &levelMeters[3],
+                                             &levelMeters[4], &levelMeters[5], &levelMeters[6], &levelMeters[7],
+                                             &waveformFeed, fxOrders, ModSignalValues, loadingValue, refreshValue);
 }
 
 //==============================================================================

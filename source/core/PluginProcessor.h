@@ -2,6 +2,7 @@
 
 #include <JuceHeader.h>
 #include "core/BandMuteSolo.h"
+#include "core/GuiStateHandOff.h"
 #include "core/ListenerRoute.h"
 #include "core/ParamBase.h"
 #include "core/PluginSettingState.h"
@@ -146,6 +147,11 @@ private:
         std::array<QvMeter, numLevelMeters>& meters;
     };
 
+    int uiStateIndex (const juce::String& key) const;
+    std::array<juce::String, QvUiState::numProperties> currentUiStateTexts() const;
+    void publishGuiState (const GuiStateHandOff::Snapshot&);
+    void publishHandedOverGuiState();
+
     void collectModulationParamIds();
     void buildListenerRoutes();
     void handleBandMuteSolo (int position, bool on);
@@ -177,6 +183,7 @@ private:
     juce::AudioBuffer<float> outputMeterBuffer;
 
     std::unique_ptr<juce::XmlElement> pendingPresetXml;
+    GuiStateHandOff guiStateHandOff { [this] { publishHandedOverGuiState(); } };
 
     int latencyCheckCountdown = 0;
     bool firstBlockSeen = false;

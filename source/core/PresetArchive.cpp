@@ -5,9 +5,15 @@
 
 namespace PresetArchive
 {
+    bool hasPlausibleArchiveSize (const juce::File& archive)
+    {
+        const auto size = archive.getSize();
+        return size > 0 && size <= maxArchiveBytes;
+    }
+
     std::unique_ptr<juce::XmlElement> readFirstEntry (const juce::File& archive)
     {
-        if (! archive.existsAsFile())
+        if (! archive.existsAsFile() || ! hasPlausibleArchiveSize (archive))
             return {};
 
         juce::ZipFile zip (archive);

@@ -14,6 +14,11 @@ namespace PresetArchive
     // Whatever the entry claims, no more than this is inflated.
     constexpr juce::int64 maxEntryBytes = 16 * 1024 * 1024;
 
+    // A stored entry of the largest size plus the zip headers; anything bigger
+    // cannot be a preset and is refused before the zip reader opens it.
+    constexpr juce::int64 maxArchiveBytes = maxEntryBytes + 64 * 1024;
+    bool hasPlausibleArchiveSize (const juce::File& archive);
+
     // The document element of the archive's first entry, whatever its name and
     // tag; nothing for an unreadable or empty archive, an oversized entry or
     // text that is not XML.

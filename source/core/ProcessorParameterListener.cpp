@@ -165,7 +165,8 @@ void QvkorvelAudioProcessor::fxOrderChanged (int bandIndex, const FxOrder& order
     for (auto unit : order)
         tokens.add (juce::String (unit));
 
-    if (getValueTreeState() != nullptr)
+    // A state applied on a host thread hands its UI state to the message thread itself.
+    if (getValueTreeState() != nullptr && juce::MessageManager::existsAndIsCurrentThread())
         setUiStateText ("fxOrder" + juce::String (bandIndex + 1), tokens.joinIntoString ("_"));
 
     engine->setBandFxOrder (bandIndex, order);

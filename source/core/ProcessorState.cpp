@@ -98,14 +98,17 @@ void QvkorvelAudioProcessor::writeStateToXml (juce::XmlElement& xml)
 
     // The version text "1.2.2" read as a number stops at its second point.
     xml.setAttribute ("pluginVersion", (double) juce::String (JucePlugin_VersionString).getFloatValue());
-    xml.setAttribute ("presetName", presetNameValue.toString());
+    // A state applied on a host thread and not yet published is the current one.
+    const auto* handedOver = guiStateHandOff.peek();
+
+    xml.setAttribute ("presetName", handedOver != nullptr ? handedOver->presetName : presetNameValue.toString());
     xml.setAttribute ("lastPresetFolder", presetFilePath);
 
     auto* store = getValueTreeState();
-    const auto uiState = store->state.getChildWithName (uiStateType);
+    const auto uiTexts = handedOver != nullptr ? handedOver->uiState : currentUiStateTexts();
 
-    for (const auto& [defaultText, key] : uiStateDefaults)
-        xml.setAttribute (key, uiState.getProperty (key).toString());
+    for (size_t k = 0; k < uiTexts.size(); ++k)
+        xml.setAttribute (uiStateDefaults[k].second, uiTexts[k]);
 
     for (int i = 0; i < numParameters; ++i)
     {
@@ -181,35 +184,56 @@ void QvkorvelAudioProcessor::applyPresetXml (const juce::XmlElement* xml)
 
     if (xml != nullptr && xml->getTagName().equalsIgnoreCase (stateTag))
     {
-        loadingValue = 1;
+        const bool onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
         applyingPreset = true;
 
-        presetNameValue = xml->getStringAttribute ("presetName", "Preset");
+        // An edit made just before belongs to the state being replaced: its
+        // pending modified mark must not land on the new preset's name.
+        stopTimer (presetModifiedTimer);
+        presetModifiedRequest = false;
+
+        GuiStateHandOff::Snapshot next;
+        next.presetName = xml->getStringAttribute ("presetName", "Preset");
 
         const bool wholeState = startupWindow.load();
-        auto* store = getValueTreeState();
-        auto uiState = store->state.getChildWithName (uiStateType);
+        const auto* handedOver = guiStateHandOff.peek();
+        next.uiState = handedOver != nullptr ? handedOver->uiState : currentUiStateTexts();
 
-        for (const auto& [defaultText, key] : uiStateDefaults)
+        for (size_t k = 0; k < uiStateDefaults.size(); ++k)
+        {
+            const auto& [defaultText, key] = uiStateDefaults[k];
             if (wholeState || key != QvUiState::lockStatesKey)
-                uiState.setProperty (key, xml->getStringAttribute (key, defaultText), nullptr);
+                next.uiState[k] = xml->getStringAttribute (key, defaultText);
+        }
 
         // The band engines play the order the editor shows; an order that is
         // not a permutation of the five units falls back to the default.
         for (int band = 0; band < numBands; ++band)
         {
-            const auto key = QvUiState::fxOrderKey (band);
+            auto& orderText = next.uiState[(size_t) uiStateIndex (QvUiState::fxOrderKey (band))];
             FxOrder order { 0, 1, 2, 3, 4 };
 
-            if (! parseFxOrder (uiState.getProperty (key).toString(), order))
-                uiState.setProperty (key, defaultFxOrderText, nullptr);
+            if (! parseFxOrder (orderText, order))
+                orderText = defaultFxOrderText;
 
             fxOrders[(size_t) band] = order;
             fxOrderChanged (band, order);
         }
 
         const auto lockFlags = wholeState ? std::array<bool, 4> {}
-                                          : readLockFlags (uiState.getProperty (QvUiState::lockStatesKey).toString());
+                                          : readLockFlags (next.uiState[(size_t) uiStateIndex (QvUiState::lockStatesKey)]);
+
+        // What the editor reads is written here on the message thread, and
+        // handed to it from any other.
+        if (onMessageThread)
+        {
+            guiStateHandOff.discard();
+            publishGuiState (next);
+        }
+        else
+        {
+            guiStateHandOff.hand (std::move (next));
+        }
 
         for (int i = 0; i < numParameters; ++i)
             if (! isLockedIndex (lockFlags, i))
@@ -228,4 +252,44 @@ void QvkorvelAudioProcessor::applyPresetXml (const juce::XmlElement* xml)
     applyingPreset = false;
     startupWindow = false;
     startTimer (presetAppliedTimer, 100);
+}
+
+//==============================================================================
+int QvkorvelAudioProcessor::uiStateIndex (const juce::String& key) const
+{
+    for (size_t k = 0; k < uiStateDefaults.size(); ++k)
+        if (uiStateDefaults[k].second == key)
+            return (int) k;
+
+    jassertfalse;
+    return 0;
+}
+
+std::array<juce::String, QvUiState::numProperties> QvkorvelAudioProcessor::currentUiStateTexts() const
+{
+    std::array<juce::String, QvUiState::numProperties> texts;
+
+    for (size_t k = 0; k < uiStateDefaults.size(); ++k)
+        texts[k] = getUiStateText (uiStateDefaults[k].second);
+
+    return texts;
+}
+
+void QvkorvelAudioProcessor::publishGuiState (const GuiStateHandOff::Snapshot& snapshot)
+{
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
+
+    loadingValue = 1;
+    presetNameValue = snapshot.presetName;
+
+    for (size_t k = 0; k < uiStateDefaults.size(); ++k)
+        setUiStateText (uiStateDefaults[k].second, snapshot.uiState[k]);
+}
+
+void QvkorvelAudioProcessor::publishHandedOverGuiState()
+{
+    const juce::ScopedLock sl (stateLock);
+
+    if (auto snapshot = guiStateHandOff.take())
+        publishGuiState (*snapshot);
 }

@@ -23,6 +23,10 @@ void QvkorvelAudioProcessor::timerCallback (int timerID)
     // The state jobs must not run while a host thread applies or saves the state.
     const juce::ScopedLock sl (stateLock);
 
+    // A host-thread apply not yet published comes before anything that follows it.
+    if (auto snapshot = guiStateHandOff.take())
+        publishGuiState (*snapshot);
+
     switch (timerID)
     {
         case presetModifiedTimer:

@@ -21,10 +21,22 @@ void QvValueTreeHandler::setParameterValue (int index, float plainValue)
 
 void QvValueTreeHandler::pushAllParameterValues()
 {
-    const juce::ScopedLock lock (storeLock);
+    if (valueTreeState == nullptr)
+        return;
 
+    // No lock is held here: each call notifies the host, and a host that calls
+    // back into the plug-in from another thread must never find one taken.
+    // One gesture per parameter lets the host record the reset as edits.
     for (int i = 0; i < parameterIds.size(); ++i)
+    {
+        auto* parameter = valueTreeState->getParameter (parameterIds[i]);
+        if (parameter == nullptr)
+            continue;
+
+        parameter->beginChangeGesture();
         setParameterValue (i, parameterTable.getDefaultValue (i));
+        parameter->endChangeGesture();
+    }
 }
 
 void QvValueTreeHandler::undo()

@@ -20,7 +20,8 @@ public:
     // as the parameter's default so that it never reaches a module.
     void setParameterValue (int index, float plainValue);
 
-    // Sets every parameter to its default, in index order, under the store lock.
+    // Sets every parameter to its default, in index order, each inside its own
+    // change gesture and without holding any lock across the host notifications.
     void pushAllParameterValues();
 
     void undo();

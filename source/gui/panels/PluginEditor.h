@@ -1,42 +1,131 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include "gui/panels/EditorSize.h"
+#include "gui/panels/MainMenuHandler.h"
+#include "gui/panels/TooltipComponent.h"
+#include "gui/toolkit/ColourPalette.h"
+#include "gui/toolkit/QvCLAF_Base.h"
+#include "gui/toolkit/LabelLooks.h"
+
 #include <array>
 
 class QvkorvelAudioProcessor;
 class QvMeter;
 class WaveformFeed;
+class QvKORVEL_MainPanel;
+class QvMessageWindow;
 
-// The plug-in's window, drawn at its design size of 1150 x 670.
-class QvkorvelAudioProcessorEditor : public juce::AudioProcessorEditor
+// The plug-in's window: a thin frame around the main panel with the bottom
+// tooltip strip, the window scaling, file drop of preset archives and every
+// command of the main and preset menus. Message thread only.
+class QvkorvelAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                     public juce::MultiTimer,
+                                     public juce::FileDragAndDropTarget,
+                                     public QvMainMenuHandler,
+                                     public juce::Value::Listener
 {
 public:
-    static constexpr int designWidth = 1150;
-    static constexpr int designHeight = 670;
+    enum EditorTimerId
+    {
+        presetBusyPoll = 0,
+        windowSizeSave = 2
+    };
 
     QvkorvelAudioProcessorEditor (QvkorvelAudioProcessor& processor,
-                                  QvMeter& outLeft, QvMeter& outRight,
-                                  QvMeter& lowLeft, QvMeter& lowRight,
-                                  QvMeter& midLeft, QvMeter& midRight,
-                                  QvMeter& highLeft, QvMeter& highRight,
-                                  WaveformFeed& waveformFeed,
+                                  QvMeter* meter0, QvMeter* meter1, QvMeter* meter2, QvMeter* meter3,
+                                  QvMeter* meter4, QvMeter* meter5, QvMeter* meter6, QvMeter* meter7,
+                                  WaveformFeed* waveformFeed,
                                   std::array<std::array<int, 5>, 3>& fxOrders,
                                   std::array<juce::Value, 10>& modSignalValues,
-                                  juce::Value& loadingValue,
-                                  juce::Value& refreshValue);
+                                  juce::Value& presetLoadingValue,
+                                  juce::Value& guiRefreshValue);
     ~QvkorvelAudioProcessorEditor() override;
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void timerCallback (int timerID) override;
+
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    void valueChanged (juce::Value&) override;
+
+    //==============================================================================
+    void calcLayout();
+    void setCornerResizerEnabled (bool shouldBeEnabled);
+    void refreshFxOrderAndHide();
+
+    // Commands of the main menu, the preset menu and the top bar.
+    void mainMenuItemChosen (int itemId) override;
+    bool loadPresetFile (const juce::String& path);
+    void loadPresetByIndex (int itemId);
+    void savePreset (int mode);
+    void stepPreset (bool next);
+    void openPresetMenu (juce::Button* button);
+
+    // The program's own message box over the whole editor; one at a time.
+    void showMessageWindow (const juce::String& text);
+    void hideMessageWindow();
+
+    QvkorvelAudioProcessor& getProcessor() noexcept     { return *processor; }
+    QvKORVEL_MainPanel* getMainPanel() noexcept         { return mainPanel.get(); }
+    QvMessageWindow* getMessageWindow() noexcept        { return aboutWindow.get(); }
+    juce::FileChooser* getSaveChooser() noexcept        { return saveChooser.get(); }
+    bool isPresetLoadBusy() const noexcept              { return presetLoadBusy; }
+    juce::Label& getTooltipStrip() noexcept             { return tooltipStrip; }
+
+    static constexpr int designWidth = EditorSize::baseWidth;
+    static constexpr int designHeight = EditorSize::baseHeight;
+
+    // Text of the "About" window; the first line names the product and its maker.
+    static juce::String aboutText();
+
+    // Clipboard text longer than this cannot be a state element.
+    static constexpr int maxPasteBytes = 1024 * 1024;
+
+protected:
+    // The ways out to the desktop (choosers, alert boxes, the file browser,
+    // the web browser, the clipboard), which a test replaces.
+    virtual void launchSaveChooser (juce::FileChooser& chooser, int chooserFlags,
+                                    std::function<void (const juce::FileChooser&)> onResult);
+    virtual void showAlert (const juce::String& message);
+    virtual void openPresetFolder (const juce::File& folder);
+    virtual void openMakerLink (int index);
+    virtual juce::String readClipboard();
+    virtual void writeClipboard (const juce::String& text);
 
 private:
-    QvkorvelAudioProcessor& audioProcessor;
-    std::array<QvMeter*, 8> meters;
-    WaveformFeed& waveformFeed;
-    std::array<std::array<int, 5>, 3>& fxOrders;
-    std::array<juce::Value, 10>& modSignalValues;
-    juce::Value& loadingValue;
-    juce::Value& refreshValue;
+    void onSaveChooserResult (const juce::FileChooser& chooser);
+    void pasteFromClipboard();
+    void copyToClipboard();
+    void initializeAllParameters();
+    void setEditorSizeKeepingPosition (int width, int height);
+
+    void setUpLookColours();
+
+    juce::SharedResourcePointer<QvCLAF_Base> baseLook;
+    juce::SharedResourcePointer<QvCLAF_InfoSvgLabel> infoLabelLook;
+    juce::SharedResourcePointer<QvCLAF_TooltipLabel> tooltipLook;
+    juce::SharedResourcePointer<ColourPalette> palette;
+
+    juce::Rectangle<int> fullArea;
+    juce::Rectangle<float> fullAreaF;
+    juce::Rectangle<int> mainArea, bottomStrip, infoArea, tooltipArea;
+
+    juce::Label infoLabel;
+    TooltipComponent tooltipStrip;
+    std::unique_ptr<QvKORVEL_MainPanel> mainPanel;
+
+    const int editorBaseWidth = EditorSize::baseWidth;
+    const int editorBaseHeight = EditorSize::baseHeight;
+    const float editorAspectRatio = EditorSize::aspectRatio;
+
+    QvkorvelAudioProcessor* processor;
+    bool presetLoadBusy = false;
+    std::unique_ptr<QvMessageWindow> aboutWindow;
+    juce::Value refreshValue;
+    std::unique_ptr<juce::FileChooser> saveChooser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QvkorvelAudioProcessorEditor)
 };

@@ -1,0 +1,192 @@
+#include "gui/panels/MainPanel.h"
+#include "gui/panels/ModUnitMainPanel.h"
+#include "gui/panels/PanelPlaceholder.h"
+#include "gui/panels/XoverPanel.h"
+
+namespace
+{
+    const juce::Colour logoTextColour (0xff6a6a6a);
+
+    int scaled (int length, float proportion) { return (int) ((float) length * proportion); }
+}
+
+QvKORVEL_MainPanel::QvKORVEL_MainPanel (juce::AudioProcessorValueTreeState& state,
+                                        std::array<QvMeter*, 8> meters,
+                                        WaveformFeed* waveformFeed,
+                                        const std::array<juce::String, 3>& fxOrder,
+                                        const std::array<juce::String, 3>& fxHideStates,
+                                        const std::array<double, 3>& bandViewPos,
+                                        juce::Value& presetNameValue,
+                                        const juce::String& lockStates,
+                                        const juce::String& fxPresetFolder,
+                                        std::array<juce::Value, 10>& modSignalValues,
+                                        juce::Value& presetLoadingValue)
+    : lockFlags (parseLockStates (lockStates))
+{
+    buildPages (state, meters, waveformFeed, fxOrder, fxHideStates, bandViewPos,
+                fxPresetFolder, modSignalValues, presetLoadingValue);
+
+    addAndMakeVisible (topBar);
+    topBar.bindPresetName (presetNameValue);
+
+    const char* const logoTexts[2] = { "QV-KORVEL", "Zantrel" };
+
+    for (int i = 0; i < 2; ++i)
+    {
+        auto& label = logoLabels[i];
+        addAndMakeVisible (label);
+        label.setText (logoTexts[i], juce::dontSendNotification);
+        label.setEditable (false, false, false);
+        label.setLookAndFeel (&logoLabelLook.getObject());
+        label.setJustificationType (juce::Justification::centred);
+        label.setColour (juce::Label::backgroundColourId, palette->get (0));
+        label.setColour (juce::Label::textColourId, logoTextColour);
+    }
+}
+
+QvKORVEL_MainPanel::~QvKORVEL_MainPanel()
+{
+    // Children go in the reverse order of their creation.
+    modPanel.reset();
+    xoverPanel.reset();
+    masterPage.reset();
+    bandPages.clear();
+
+    for (auto& label : logoLabels)
+        label.setLookAndFeel (nullptr);
+}
+
+// The one spot where the pages are created: each placeholder stands in for
+// its panel (same place in the child order, same bounds) until that panel
+// exists, and is replaced here by it together with its binding to `state`.
+void QvKORVEL_MainPanel::buildPages (juce::AudioProcessorValueTreeState& state, std::array<QvMeter*, 8>,
+                                     WaveformFeed* waveformFeed,
+                                     const std::array<juce::String, 3>&,
+                                     const std::array<juce::String, 3>&,
+                                     const std::array<double, 3>&,
+                                     const juce::String&,
+                                     std::array<juce::Value, 10>& modSignalValues,
+                                     juce::Value&)
+{
+    const char* const bandNames[3] = { "low band", "mid band", "high band" };
+
+    for (auto* name : bandNames)
+        addAndMakeVisible (bandPages.add (new PanelPlaceholder (name)));
+
+    masterPage = std::make_unique<PanelPlaceholder> ("master");
+    addAndMakeVisible (*masterPage);
+
+    auto crossover = std::make_unique<QvKORVEL_XoverPanel>();
+    addAndMakeVisible (*crossover);
+    crossover->attachParams (state);
+    xoverPanel = std::move (crossover);
+
+    if (waveformFeed != nullptr)
+    {
+        auto modulation = std::make_unique<QvKORVEL_ModUnit_MainPanel> (state, *waveformFeed, modSignalValues);
+        addAndMakeVisible (*modulation);
+        modulation->attachParams (state);
+        modPanel = std::move (modulation);
+    }
+    else
+    {
+        modPanel = std::make_unique<PanelPlaceholder> ("modulation");
+        addAndMakeVisible (*modPanel);
+    }
+}
+
+std::array<bool, 4> QvKORVEL_MainPanel::parseLockStates (const juce::String& lockStates)
+{
+    std::array<bool, 4> flags {};
+
+    if (lockStates.isEmpty())
+        return flags;
+
+    juce::StringArray tokens;
+    tokens.addTokens (lockStates, "_", "\"");
+
+    for (int i = 0; i < 4 && i < tokens.size(); ++i)
+        flags[(size_t) i] = tokens[i].getIntValue() > 0;
+
+    return flags;
+}
+
+//==============================================================================
+void QvKORVEL_MainPanel::paint (juce::Graphics& g)
+{
+    g.fillAll (palette->get (0));
+}
+
+void QvKORVEL_MainPanel::calcLayout()
+{
+    const auto w = getWidth();
+    const auto h = getHeight();
+
+    area = { 0, 0, w, h };
+    areaF = area.toFloat();
+    auto rest = area;
+
+    const auto t1 = juce::jmin (h, scaled (h, 0.041f));
+    const auto topStrip = rest.removeFromTop (t1);
+
+    leftColumnArea = rest.removeFromLeft (scaled (w, 0.75f));
+
+    const auto t3 = juce::jmin (leftColumnArea.getHeight(), scaled (leftColumnArea.getHeight(), 0.073f));
+    xoverArea = leftColumnArea.withTrimmedTop (leftColumnArea.getHeight() - t3);
+
+    const auto q = scaled (w, 0.25f);
+    const auto bandHeight = h - t1 - t3;
+    bandAreas.clear();
+
+    for (int band = 0; band < 3; ++band)
+    {
+        const juce::Rectangle<int> r (band * q, t1, q, bandHeight);
+        if (! r.isEmpty())
+            bandAreas.addWithoutMerging (r);
+    }
+
+    xoverArea = xoverArea.withRight (3 * q);
+
+    const auto m = scaled (h - t1, 0.58f);
+    masterArea = { 3 * q, t1, juce::jmax (0, w - 3 * q), juce::jmax (0, m - t1) };
+    modArea = { 3 * q, m, juce::jmax (0, w - 3 * q), juce::jmax (0, xoverArea.getBottom() - m) };
+
+    const auto d = scaled (t1, 0.15f);
+    topBarArea = topStrip.reduced (0, d);
+
+    productLogoArea = topBarArea.removeFromLeft (scaled (w, 0.115f));
+    makerLogoArea = topBarArea.removeFromLeft (scaled (productLogoArea.getWidth(), 0.85f));
+}
+
+void QvKORVEL_MainPanel::resized()
+{
+    calcLayout();
+
+    for (int band = 0; band < bandPages.size() && band < bandAreas.getNumRectangles(); ++band)
+        bandPages[band]->setBounds (bandAreas.getRectangle (band));
+
+    masterPage->setBounds (masterArea);
+    xoverPanel->setBounds (xoverArea);
+    modPanel->setBounds (modArea);
+    topBar.setBounds (topBarArea);
+    logoLabels[0].setBounds (productLogoArea);
+    logoLabels[1].setBounds (makerLogoArea);
+}
+
+//==============================================================================
+void QvKORVEL_MainPanel::setPopupDisplay (bool on)
+{
+    if (auto* modulation = dynamic_cast<QvKORVEL_ModUnit_MainPanel*> (modPanel.get()))
+        modulation->setPopupDisplay (on);
+
+    // The band, master and modulation pages switch their knobs' value pop-ups
+    // here once they exist; the crossover knobs are never touched.
+}
+
+void QvKORVEL_MainPanel::setBandFxHideStates (int, const juce::String&)
+{
+}
+
+void QvKORVEL_MainPanel::setBandFxOrder (int, const juce::String&)
+{
+}
