@@ -6,6 +6,7 @@
 #include "common/TempFolderFixture.h"
 #include "gui/panels/MainPanel.h"
 #include "gui/panels/MessageWindow.h"
+#include "gui/panels/TooltipComponent.h"
 
 using testhelpers::RecordingEditor;
 using testhelpers::plainValue;
@@ -322,4 +323,56 @@ TEST_F (EditorPresetTest, AboutWindowAndOtherCommands)
     for (int reserved : { 100000004, 100000005, 100000017, 100000011, 100000036 })
         editor->mainMenuItemChosen (reserved);
     EXPECT_FALSE (editor->isPresetLoadBusy());
+}
+
+// "Save" opens the overwrite window in a call-out over the main panel;
+// "Overwrite" saves the current file and closes the call-out.
+TEST_F (EditorPresetTest, OverwriteWindowSavesAndCloses)
+{
+    const auto archive = testhelpers::writePresetArchive (folder, "Keys", 0.1f);
+    processor.setPresetFilePath (archive.getFullPathName());
+    setKnob (0.6f);
+
+    auto* panel = editor->getMainPanel();
+    panel->getTopBar().getButton (QvPluginMenuPanel::save).onClick();
+
+    juce::CallOutBox* box = nullptr;
+    for (auto* child : panel->getChildren())
+        if (auto* candidate = dynamic_cast<juce::CallOutBox*> (child))
+            box = candidate;
+
+    ASSERT_NE (box, nullptr);
+    auto* window = dynamic_cast<QvOverWritePresetWndw*> (box->getChildComponent (0));
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (window->getWidth(), (int) ((float) (panel->getTopBarArea().getWidth() - 2) * 0.25f));
+    EXPECT_EQ (window->getChoiceButton (0).getButtonText(), "Overwrite");
+    EXPECT_EQ (window->getChoiceButton (1).getButtonText(), "Save as new");
+
+    window->getChoiceButton (0).onClick();
+    testhelpers::runMessageLoopFor (50);
+
+    auto xml = PresetArchive::readFirstEntry (archive);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_NEAR (xml->getDoubleAttribute (knobId), 0.6, 1e-6);
+    EXPECT_EQ (editor->chooserLaunches, 0);
+
+    for (auto* child : panel->getChildren())
+        EXPECT_EQ (dynamic_cast<juce::CallOutBox*> (child), nullptr);
+}
+
+// The tooltip line reads the tooltip of the component under the mouse.
+TEST (TooltipLine, TipOfATooltipClientOnly)
+{
+    juce::TextButton withTip, withoutTip;
+    withTip.setTooltip ("Save  :  overwrites current active preset");
+    juce::Component plain;
+
+    EXPECT_EQ (TooltipComponent::getTipFor (&withTip), "Save  :  overwrites current active preset");
+    EXPECT_EQ (TooltipComponent::getTipFor (&withoutTip), "");
+    EXPECT_EQ (TooltipComponent::getTipFor (&plain), "");
+    EXPECT_EQ (TooltipComponent::getTipFor (nullptr), "");
+
+    TooltipComponent line;
+    EXPECT_EQ (line.getName(), "tooltip");
+    EXPECT_TRUE (line.getText().isEmpty());
 }

@@ -181,6 +181,7 @@ TEST_F (PresetFolderTest, EmptyOrMissingFolderBuildsNothing)
     juce::PopupMenu menu;
     handler.buildPresetMenu (menu, {}, {});
     handler.buildPresetMenu (menu, folder.getChildFile ("missing").getFullPathName(), {});
+    handler.buildPresetMenu (menu, "relative/presets", {});
     EXPECT_EQ (menu.getNumItems(), 0);
     EXPECT_TRUE (handler.presetPaths.isEmpty());
 

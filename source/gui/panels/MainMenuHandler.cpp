@@ -151,8 +151,12 @@ void QvMainMenuHandler::addPresetItem (juce::PopupMenu& menu, const juce::File& 
 
 void QvMainMenuHandler::buildPresetMenu (juce::PopupMenu& menu, const juce::String& folderPath, const juce::String& currentPath)
 {
+    // The folder comes from the settings file: only a full path names one.
+    if (! juce::File::isAbsolutePath (folderPath))
+        return;
+
     const juce::File folder (folderPath);
-    if (folderPath.isEmpty() || ! folder.isDirectory())
+    if (! folder.isDirectory())
         return;
 
     // Folders below the preset folder sit side by side at the first level.

@@ -1,5 +1,7 @@
 #include "gui/panels/MainPanel.h"
+#include "gui/panels/ModUnitMainPanel.h"
 #include "gui/panels/PanelPlaceholder.h"
+#include "gui/panels/XoverPanel.h"
 
 namespace
 {
@@ -57,13 +59,13 @@ QvKORVEL_MainPanel::~QvKORVEL_MainPanel()
 // The one spot where the pages are created: each placeholder stands in for
 // its panel (same place in the child order, same bounds) until that panel
 // exists, and is replaced here by it together with its binding to `state`.
-void QvKORVEL_MainPanel::buildPages (juce::AudioProcessorValueTreeState&, std::array<QvMeter*, 8>,
-                                     WaveformFeed*,
+void QvKORVEL_MainPanel::buildPages (juce::AudioProcessorValueTreeState& state, std::array<QvMeter*, 8>,
+                                     WaveformFeed* waveformFeed,
                                      const std::array<juce::String, 3>&,
                                      const std::array<juce::String, 3>&,
                                      const std::array<double, 3>&,
                                      const juce::String&,
-                                     std::array<juce::Value, 10>&,
+                                     std::array<juce::Value, 10>& modSignalValues,
                                      juce::Value&)
 {
     const char* const bandNames[3] = { "low band", "mid band", "high band" };
@@ -74,11 +76,23 @@ void QvKORVEL_MainPanel::buildPages (juce::AudioProcessorValueTreeState&, std::a
     masterPage = std::make_unique<PanelPlaceholder> ("master");
     addAndMakeVisible (*masterPage);
 
-    xoverPanel = std::make_unique<PanelPlaceholder> ("crossover");
-    addAndMakeVisible (*xoverPanel);
+    auto crossover = std::make_unique<QvKORVEL_XoverPanel>();
+    addAndMakeVisible (*crossover);
+    crossover->attachParams (state);
+    xoverPanel = std::move (crossover);
 
-    modPanel = std::make_unique<PanelPlaceholder> ("modulation");
-    addAndMakeVisible (*modPanel);
+    if (waveformFeed != nullptr)
+    {
+        auto modulation = std::make_unique<QvKORVEL_ModUnit_MainPanel> (state, *waveformFeed, modSignalValues);
+        addAndMakeVisible (*modulation);
+        modulation->attachParams (state);
+        modPanel = std::move (modulation);
+    }
+    else
+    {
+        modPanel = std::make_unique<PanelPlaceholder> ("modulation");
+        addAndMakeVisible (*modPanel);
+    }
 }
 
 std::array<bool, 4> QvKORVEL_MainPanel::parseLockStates (const juce::String& lockStates)
@@ -160,8 +174,11 @@ void QvKORVEL_MainPanel::resized()
 }
 
 //==============================================================================
-void QvKORVEL_MainPanel::setPopupDisplay (bool)
+void QvKORVEL_MainPanel::setPopupDisplay (bool on)
 {
+    if (auto* modulation = dynamic_cast<QvKORVEL_ModUnit_MainPanel*> (modPanel.get()))
+        modulation->setPopupDisplay (on);
+
     // The band, master and modulation pages switch their knobs' value pop-ups
     // here once they exist; the crossover knobs are never touched.
 }
