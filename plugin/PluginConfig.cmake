@@ -25,35 +25,38 @@ file(GLOB_RECURSE QVK_SOURCES CONFIGURE_DEPENDS
 target_sources(QvKorvel PRIVATE ${QVK_SOURCES})
 target_include_directories(QvKorvel PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/source)
 
-# The embedded fonts are fetched, not committed (assets/FONTS.md). Each file
-# listed in assets/fonts.sha256 must be in assets/fonts/.
+# The embedded fonts are fetched, not committed (assets/FONTS.md): each font
+# listed in assets/fonts.sha256 must be in assets/fonts/ with that checksum.
 set(QVK_FONT_DIR ${CMAKE_CURRENT_SOURCE_DIR}/assets/fonts)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/assets/fonts.sha256)
 file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/assets/fonts.sha256 QVK_FONT_SUMS)
 set(QVK_FONTS)
-set(QVK_MISSING_FONTS)
+set(QVK_BAD_FONTS)
 foreach(line IN LISTS QVK_FONT_SUMS)
-    string(REGEX MATCH "[^ ]+$" font_file "${line}")
-    if(NOT font_file MATCHES "\\.ttf$")
+    if(NOT line MATCHES "^([0-9a-f]+)  (.+\\.ttf)$")
         continue()
     endif()
-    if(EXISTS ${QVK_FONT_DIR}/${font_file})
-        list(APPEND QVK_FONTS ${QVK_FONT_DIR}/${font_file})
+    set(font_sum ${CMAKE_MATCH_1})
+    set(font_file ${QVK_FONT_DIR}/${CMAKE_MATCH_2})
+    set(actual_sum "")
+    if(EXISTS ${font_file})
+        file(SHA256 ${font_file} actual_sum)
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${font_file})
+    endif()
+    if(actual_sum STREQUAL font_sum)
+        list(APPEND QVK_FONTS ${font_file})
     else()
-        list(APPEND QVK_MISSING_FONTS ${font_file})
+        list(APPEND QVK_BAD_FONTS ${CMAKE_MATCH_2})
     endif()
 endforeach()
-if(QVK_MISSING_FONTS)
-    message(WARNING "Embedded fonts missing from assets/fonts/: ${QVK_MISSING_FONTS}\n"
-                    "Run `bash scripts/fetch-fonts.sh` (needs npm and fonts-open-sans; "
-                    "scripts/install-deps.sh installs both and runs it), then re-run cmake. "
-                    "Until then the editor draws with the system's default face.")
-    target_compile_definitions(QvKorvel PRIVATE QVK_HAVE_FONT_DATA=0)
-else()
-    juce_add_binary_data(QvKorvelFonts HEADER_NAME QvkFontData.h NAMESPACE QvkFontData
-                         SOURCES ${QVK_FONTS})
-    target_link_libraries(QvKorvel PRIVATE QvKorvelFonts)
-    target_compile_definitions(QvKorvel PRIVATE QVK_HAVE_FONT_DATA=1)
+if(QVK_BAD_FONTS OR NOT QVK_FONTS)
+    message(FATAL_ERROR "The fonts the editor embeds are missing from assets/fonts/ or do not match "
+                        "assets/fonts.sha256: ${QVK_BAD_FONTS}\n"
+                        "Get them with `bash scripts/fetch-fonts.sh` (needs the Debian packages npm and "
+                        "fonts-open-sans; scripts/install-deps.sh installs both and runs it), then run cmake again.")
 endif()
+juce_add_binary_data(QvKorvelFonts HEADER_NAME QvkFontData.h NAMESPACE QvkFontData SOURCES ${QVK_FONTS})
+target_link_libraries(QvKorvel PRIVATE QvKorvelFonts)
 
 # JUCE modules the plug-in leaves out; the host-test binary builds with the same.
 set(QVK_JUCE_OPTIONS

@@ -13,7 +13,7 @@ dest=$PWD/assets/fonts
 open_sans=/usr/share/fonts/truetype/open-sans/OpenSans-Bold.ttf
 
 all_present() {
-    (cd "$dest" 2>/dev/null && sha256sum --check --status "$sums")
+    (cd "$dest" 2>/dev/null && sha256sum --check --status "$sums" 2>/dev/null)
 }
 
 if all_present; then
@@ -34,7 +34,10 @@ command -v npm >/dev/null || { echo "error: npm is missing; install the Debian p
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # --prefer-offline takes the tarball from npm's cache when an earlier run put it there.
-(cd "$work" && npm pack --prefer-offline --silent "$package" >/dev/null)
+if ! (cd "$work" && npm pack --prefer-offline --silent "$package" >/dev/null); then
+    echo "error: npm could not fetch $package (no network, and not in npm's cache)" >&2
+    exit 1
+fi
 tar -xzf "$work"/*.tgz -C "$work"
 
 for weight in 200ExtraLight 300Light 400Regular 600SemiBold 700Bold 900Black; do

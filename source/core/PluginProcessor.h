@@ -147,6 +147,8 @@ private:
         std::array<QvMeter, numLevelMeters>& meters;
     };
 
+    void setUiStateText (const juce::String& key, const juce::String& text) override;
+
     int uiStateIndex (const juce::String& key) const;
     std::array<juce::String, QvUiState::numProperties> currentUiStateTexts() const;
     void publishGuiState (const GuiStateHandOff::Snapshot&);

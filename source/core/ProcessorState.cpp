@@ -255,6 +255,14 @@ void QvkorvelAudioProcessor::applyPresetXml (const juce::XmlElement* xml)
 }
 
 //==============================================================================
+// The editor writes the UI state on the message thread while a host may
+// snapshot it on its own; both hold the state lock.
+void QvkorvelAudioProcessor::setUiStateText (const juce::String& key, const juce::String& text)
+{
+    const juce::ScopedLock sl (stateLock);
+    QvValueTreeHandler::setUiStateText (key, text);
+}
+
 int QvkorvelAudioProcessor::uiStateIndex (const juce::String& key) const
 {
     for (size_t k = 0; k < uiStateDefaults.size(); ++k)

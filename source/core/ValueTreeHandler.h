@@ -49,7 +49,9 @@ public:
 protected:
     juce::ValueTree getUiStateTree() const;
     juce::String getUiStateText (const juce::String& key) const;
-    void setUiStateText (const juce::String& key, const juce::String& text);
+    // Virtual so that the processor can serialise these writes with a host
+    // thread that reads the state.
+    virtual void setUiStateText (const juce::String& key, const juce::String& text);
 
     std::unique_ptr<juce::AudioProcessorValueTreeState> valueTreeState;
     juce::UndoManager undoManager;

@@ -28,6 +28,7 @@ void QvDelayNodeBase::processWithModulation (const juce::dsp::ProcessContextRepl
     const float duck = nextDuck();
     runDelayLoop (active, modBlock, modulatedFlags, numChannels, n, duck);
     active.multiplyBy (outputGain);
+    restartIfNonFinite (active, n);
 }
 
 void QvDelayNodeBase::prepareDelayNode (const juce::dsp::ProcessSpec& spec, float lpLow, float lpHighest,

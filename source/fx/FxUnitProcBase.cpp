@@ -83,6 +83,39 @@ bool QvFxUnitProcBase::prepareRingBuffer (int length)
     return true;
 }
 
+void QvFxUnitProcBase::restartIfNonFinite (const juce::dsp::AudioBlock<float>& block, int numSamples)
+{
+    const int n = juce::jmin (numSamples, (int) block.getNumSamples());
+    bool finite = true;
+
+    for (size_t c = 0; c < block.getNumChannels() && finite; ++c)
+    {
+        // Any inf or NaN makes the sum non-finite.
+        const float* x = block.getChannelPointer (c);
+        float sum = 0.0f;
+        for (int i = 0; i < n; ++i)
+            sum += x[i];
+        finite = std::isfinite (sum);
+    }
+
+    if (finite)
+        return;
+
+    block.getSubBlock (0, (size_t) n).clear();
+    reset();
+
+    for (auto* filter : { lpToneFilter.get(), hpToneFilter.get() })
+        if (filter != nullptr)
+            filter->state[0] = filter->state[1] = 0.0f;
+
+    if (slewFollower != nullptr)
+        for (auto& s : slewFollower->state)
+            if (! std::isfinite (s))
+                s = 0.0f;
+
+    clearRingBuffer();
+}
+
 float QvFxUnitProcBase::readInterpolatedDelay (const float* writePosition, const float* ringStart,
                                                int wholeDelay, float fraction, int wrapLength)
 {

@@ -75,6 +75,12 @@ protected:
     bool prepareFollower (const juce::dsp::ProcessSpec& spec, float riseSeconds, float fallSeconds);
     bool prepareRingBuffer (int length);
 
+    // Call at the end of each block. A non-finite output sample means one of
+    // the node's states went non-finite (a non-finite input, say) and would
+    // stay so: the node starts afresh (reset, base filter, follower and ring
+    // states) and the block is silenced.
+    void restartIfNonFinite (const juce::dsp::AudioBlock<float>& block, int numSamples);
+
     // Linear read between whole delays D and D + 1 of a ring that wraps every
     // wrapLength samples.
     static float readInterpolatedDelay (const float* writePosition, const float* ringStart,

@@ -7,6 +7,7 @@
 #include "common/AudioTestHelpers.h"
 
 #include <cmath>
+#include <limits>
 
 // Every FX type, driven the way its unit drives it, at the edges of the sample
 // rates and block sizes a host may use, with random and extreme knob settings
@@ -83,5 +84,44 @@ TEST (AllNodeTypes, FiniteAndAllocationFreeAtEveryRateAndBlockSize)
                 }
             }
         }
+    }
+}
+
+TEST (AllNodeTypes, ANonFiniteInputLeavesNoLastingTrace)
+{
+    // A block carrying inf and NaN may come out silenced, but the node must
+    // not carry a non-finite state on: a second later it plays finite again.
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 256;
+    const FxNodeParams params { 0.6f, 0.6f, 0.9f, 0.6f, 0.0f, 1.0f, 1.0f, 0.0f };
+
+    for (int type = 0; type < numFxTypes; ++type)
+    {
+        auto node = makeFxNode (type);
+        node->setTempo (120.0f);
+        node->prepare ({ rate, blockSize, 2 });
+
+        juce::AudioBuffer<float> audio (2, blockSize), lanes (numModLanes, blockSize);
+        lanes.clear();
+        bool flags[numModulatedControls] = {};
+        bool finiteAtTheEnd = true;
+
+        for (int b = 0; b < (int) rate * 2 / blockSize; ++b)
+        {
+            testhelpers::fillNoise (audio, 0.5f, b);
+            if (b == 20)
+            {
+                audio.setSample (0, 10, std::numeric_limits<float>::infinity());
+                audio.setSample (1, 30, std::numeric_limits<float>::quiet_NaN());
+            }
+
+            juce::dsp::AudioBlock<float> block (audio);
+            node->processWithModulation (juce::dsp::ProcessContextReplacing<float> (block), FxModBlock (lanes), &params,
+                                         flags, blockSize);
+            if (b > (int) rate / blockSize)
+                finiteAtTheEnd = finiteAtTheEnd && testhelpers::allFinite (audio);
+        }
+
+        EXPECT_TRUE (finiteAtTheEnd) << "type " << type;
     }
 }

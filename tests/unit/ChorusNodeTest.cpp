@@ -84,3 +84,38 @@ TEST (ChorusNode, OutputIsWetOnly)
     EXPECT_EQ (out.getMagnitude (0, (int) (48000 * 0.007) - 1), 0.0f);
     EXPECT_GT (out.getMagnitude ((int) (48000 * 0.02), 1000), 0.4f);
 }
+
+namespace
+{
+struct ChorusRingProbe : QvFxNode_Chorus
+{
+    int subnormalsInRing() const
+    {
+        int count = 0;
+        for (size_t c = 0; c < ringBuffer.getNumChannels(); ++c)
+            for (size_t i = 0; i < ringBuffer.getNumSamples(); ++i)
+                count += std::fpclassify (ringBuffer.getSample ((int) c, (int) i)) == FP_SUBNORMAL ? 1 : 0;
+        return count;
+    }
+};
+} // namespace
+
+TEST (ChorusNode, TailLeavesNoSubnormalsInTheRing)
+{
+    // Noise, then silence while the tail dies away, flush-to-zero off.
+    auto probe = std::make_unique<ChorusRingProbe>();
+    auto* ring = probe.get();
+    singlenode::NodeRig rig (std::move (probe), 48000.0, 512);
+    rig.params = { 0.5f, 1.0f, 0.0f, 1.0f };
+    int worst = 0;
+    rig.afterBlock = [&] (int done) { if (done > 24000) worst = std::max (worst, ring->subnormalsInRing()); };
+
+    juce::AudioBuffer<float> audio (2, 48000 * 6);
+    audio.clear();
+    juce::Random random (3);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 24000; ++i)
+            audio.setSample (ch, i, random.nextFloat() - 0.5f);
+    rig.process (audio);
+    EXPECT_EQ (worst, 0);
+}

@@ -112,12 +112,12 @@ TEST (CompNode, ReleaseScalesWithTheKnobAndTheRate)
     EXPECT_NEAR ((float) recovery (96000.0, 0.3f) / (float) shortRelease, 2.0f, 0.02f);
 }
 
-TEST (CompNode, DetectorTakesTheLargerSignedSampleAndMakeUpReaches12Db)
+TEST (CompNode, DetectorTakesTheLargerMagnitudeAndMakeUpReaches12Db)
 {
-    // Threshold at -10 dB: L = -0.9, R = 0.1 is detected as 0.1, below it.
+    // Threshold at -10 dB: a channel at 0.9 of either polarity is above it.
     const float thresholdValue = std::pow (50.0f / 66.0f, 1.0f / 0.7f);
     struct Case { float left, right; bool compressed; };
-    const Case cases[] = { { -0.9f, 0.1f, false }, { 0.9f, 0.1f, true }, { 0.1f, -0.9f, false } };
+    const Case cases[] = { { -0.9f, 0.1f, true }, { 0.9f, 0.1f, true }, { 0.1f, -0.9f, true }, { -0.1f, 0.2f, false } };
 
     for (const auto& c : cases)
     {

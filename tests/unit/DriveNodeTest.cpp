@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "common/NodeTestRig.h"
+#include "common/AudioTestHelpers.h"
 #include "fx/nodes/Drive.h"
+
+#include <limits>
 
 namespace
 {
@@ -83,4 +86,32 @@ TEST (DriveNode, ToneRangesStayBelowNyquist)
         nodetest::run (node, audio, driveParams (0.0f), 512);
         EXPECT_LT (nodetest::peak (audio, 0, audio.getNumSamples() / 2, audio.getNumSamples()), 0.05f) << fs;
     }
+}
+
+TEST (DriveNode, LoudInputsFoldInsteadOfBlowingUp)
+{
+    // Drive 1 drives the sine's argument past pi from an input of about 0.7:
+    // the shape must stay the sine's, about twice the normalised level at most.
+    for (float amplitude : { 1.0f, 2.5f, 4.0f })
+        EXPECT_LT (drivenPeak (1.0f, amplitude), 2.1f) << amplitude;
+
+    // Three in series on a 4.0 sine stay finite; an infinite burst silences
+    // only its own block, and the node plays on afterwards.
+    constexpr double fs = 48000.0;
+    auto audio = nodetest::sine (2, 24000, 100.0, fs, 4.0f);
+    for (int stage = 0; stage < 3; ++stage)
+    {
+        QvFxNode_Drive node;
+        nodetest::prepare (node, fs);
+        nodetest::run (node, audio, driveParams (1.0f), 480);
+    }
+    EXPECT_TRUE (testhelpers::allFinite (audio));
+
+    QvFxNode_Drive node;
+    nodetest::prepare (node, fs);
+    auto burst = nodetest::sine (2, 24000, 100.0, fs, 0.5f);
+    burst.setSample (0, 4800, std::numeric_limits<float>::infinity());
+    nodetest::run (node, burst, driveParams (1.0f), 480);
+    EXPECT_TRUE (testhelpers::allFinite (burst));
+    EXPECT_GT (nodetest::peak (burst, 0, 14400, 24000), 0.5f);
 }

@@ -94,3 +94,62 @@ TEST (FlangerNode, FeedbackStrengthAndPolarity)
         EXPECT_EQ (best > 0.0, c.ratio > 0.0) << "fbk " << c.fbk << " polarity " << c.polarity;
     }
 }
+
+TEST (FlangerNode, BothChannelsSweepWithoutJumps)
+{
+    // A 1 kHz sine through a fast full-depth sweep: the largest step between
+    // neighbouring output samples shows a jump of the delay (a click).
+    singlenode::NodeRig rig (std::make_unique<QvFxNode_Flanger>(), 48000.0);
+    rig.params = { 0.8f, 1.0f, 0.5f, 0.5f, 0.0f, 1.0f };
+    const auto out = rig.runSine (1000.0, 4.0, 0.5f);
+
+    float largest[2] = {};
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 96000; i < out.getNumSamples(); ++i)
+            largest[ch] = std::max (largest[ch], std::abs (out.getSample (ch, i) - out.getSample (ch, i - 1)));
+
+    EXPECT_LT (largest[0], 1.5f * largest[1]) << largest[0] << " against " << largest[1];
+}
+
+namespace
+{
+template <typename Node>
+struct RingProbe : Node
+{
+    int subnormalsInRing() const
+    {
+        int count = 0;
+        for (size_t c = 0; c < this->ringBuffer.getNumChannels(); ++c)
+            for (size_t i = 0; i < this->ringBuffer.getNumSamples(); ++i)
+                count += std::fpclassify (this->ringBuffer.getSample ((int) c, (int) i)) == FP_SUBNORMAL ? 1 : 0;
+        return count;
+    }
+};
+
+// Noise, then seconds of silence while the feedback tail dies away, with the
+// thread's flush-to-zero off: the ring never holds a subnormal number.
+template <typename Node>
+int subnormalsInTail (const FxNodeParams& params)
+{
+    auto probe = std::make_unique<RingProbe<Node>>();
+    auto* ring = probe.get();
+    singlenode::NodeRig rig (std::move (probe), 48000.0, 512);
+    rig.params = params;
+    int worst = 0;
+    rig.afterBlock = [&] (int done) { if (done > 24000) worst = std::max (worst, ring->subnormalsInRing()); };
+
+    juce::AudioBuffer<float> audio (2, 48000 * 6);
+    audio.clear();
+    juce::Random random (3);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 24000; ++i)
+            audio.setSample (ch, i, random.nextFloat() - 0.5f);
+    rig.process (audio);
+    return worst;
+}
+} // namespace
+
+TEST (FlangerNode, TailLeavesNoSubnormalsInTheRing)
+{
+    EXPECT_EQ (subnormalsInTail<QvFxNode_Flanger> ({ 0.5f, 1.0f, 0.0f, 0.5f }), 0);
+}

@@ -3,6 +3,8 @@
 #include "common/AllocationGuard.h"
 #include "common/AudioTestHelpers.h"
 #include "common/FxUnitTestRig.h"
+#include "core/PluginProcessor.h"
+#include "engine/BandEngine.h"
 #include "fx/FxTypeTable.h"
 #include "fx/NodeFactory.h"
 #include "fx/nodes/None.h"
@@ -116,6 +118,33 @@ TEST (FxTypeSwitch, OfflineRenderLandsOnExactSamplesAtAnyBlockSizeAndBuildSpeed)
     EXPECT_EQ (renderOffline (512, automation, length), reference);
     EXPECT_EQ (renderOffline (512, automation, length, 150, &finalType), reference);
     EXPECT_EQ (finalType, 7);
+}
+
+// The whole plug-in, rendered offline as a command-line renderer would: the
+// message loop never runs, yet the automated type comes in on time.
+TEST (FxTypeSwitch, OfflineProcessorSwapsWithoutAMessageLoop)
+{
+    QvkorvelAudioProcessor processor;
+    processor.setNonRealtime (true);
+    processor.setRateAndBufferSizeDetails (rate, 512);
+    processor.prepareToPlay (rate, 512);
+
+    auto* type = processor.getValueTreeState()->getParameter ("low_unit1_fxtype");
+    ASSERT_NE (type, nullptr);
+    type->setValueNotifyingHost (type->convertTo0to1 (22.0f));
+
+    juce::AudioBuffer<float> buffer (3, 512);
+    juce::MidiBuffer midi;
+    const int blocksToSwap = (fadeSamples + gapSamples) / 512 + 1;
+
+    for (int b = 0; b < blocksToSwap; ++b)
+    {
+        testhelpers::fillNoise (buffer, 0.5f, b);
+        processor.processBlock (buffer, midi);
+    }
+
+    EXPECT_EQ (processor.getEngine().getBand (0).getUnit (0).getActiveType(), 22);
+    EXPECT_TRUE (testhelpers::allFinite (buffer));
 }
 
 TEST (FxTypeSwitch, RealNodesRenderOfflineTheSameHoweverBusyTheBuilderIs)

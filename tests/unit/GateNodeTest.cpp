@@ -48,10 +48,13 @@ TEST (GateNode, OpensOnlyAtOrAboveTheThreshold)
     for (const auto& c : cases)
         EXPECT_EQ (gateGainFor (juce::Decibels::decibelsToGain (c.inputDb), c.threshold), c.gain) << c.inputDb;
 
-    // Stereo -0.9 / +0.1 is detected as 0.1 (-20 dB), below a -10 dB threshold.
+    // Stereo -0.9 / +0.1 is detected as 0.9, above a -10 dB threshold, like
+    // +0.9 / +0.1; a negative mono level opens it as a positive one does.
     const float minus10 = std::pow (50.0f / 60.0f, 1.0f / 0.7f);
-    EXPECT_EQ (gateGainFor (-0.9f, minus10, 2, 0.1f), 0.0f);
+    EXPECT_EQ (gateGainFor (-0.9f, minus10, 2, 0.1f), 1.0f);
     EXPECT_EQ (gateGainFor (0.9f, minus10, 2, 0.1f), 1.0f);
+    EXPECT_EQ (gateGainFor (-0.5f, minus10), 1.0f);
+    EXPECT_EQ (gateGainFor (-0.2f, minus10, 2, 0.25f), 0.0f);
 
     // Silence stays silence.
     QvFxNode_Gate node;

@@ -81,3 +81,23 @@ TEST (LofiNode, PlainModeGatesQuietInput)
     const auto passed = crushed (lofiParams (1.0f, 1.0f), 440.0, 0.0115f);
     EXPECT_GT (passed.getMagnitude (0, passed.getNumSamples()), 0.0f);
 }
+
+TEST (LofiNode, ANewUnitStartsAtItsBitDepth)
+{
+    // 16 bit from the first block: the first 10 ms (ten 64-sample blocks at
+    // 48 kHz, ten steps of the bit ramp) are as clean as the rest.
+    QvFxNode_Lofi node;
+    nodetest::prepare (node, fs, 64, 1);
+    auto audio = nodetest::sine (1, 4800, 1000.0, fs, 0.5f);
+    const auto input = nodetest::sine (1, 4800, 1000.0, fs, 0.5f);
+    nodetest::run (node, audio, lofiParams (1.0f, 1.0f), 64);
+
+    double error = 0.0, level = 0.0;
+    for (int i = 0; i < 480; ++i)
+    {
+        const double e = audio.getSample (0, i) - 0.999 * input.getSample (0, i);
+        error += e * e;
+        level += (double) input.getSample (0, i) * input.getSample (0, i);
+    }
+    EXPECT_LT (10.0 * std::log10 (error / level), -25.0);
+}

@@ -2,6 +2,7 @@
 
 #include "common/LookGallery.h"
 #include "gui/toolkit/ButtonLooks.h"
+#include "gui/toolkit/IconPathData.h"
 #include "gui/toolkit/ComboScrollLooks.h"
 #include "gui/toolkit/LabelLooks.h"
 #include "gui/toolkit/ShadedButtonLooks.h"
@@ -120,7 +121,106 @@ std::vector<Sample> waveButtons()
     return samples;
 }
 
+// Every icon filled into a square, to check the pictures themselves.
+std::vector<Sample> icons()
+{
+    static const char* const names[] = { "upDown", "lockClosed", "lockOpen", "dice", "eraser", "menu", "power",
+                                          "arrowRight", "arrowDown", "chevronLeft", "chevronRight", "undo", "redo",
+                                          "info", "sync", "phi", "exp", "sat", "sc", "plusDisc", "move" };
+    std::vector<Sample> samples;
+
+    for (int i = 0; i < IconPathData::numIcons; ++i)
+    {
+        samples.push_back ({ names[i], [i]
+        {
+            struct Icon : juce::Component
+            {
+                int id = 0;
+                void paint (juce::Graphics& g) override
+                {
+                    g.setColour (juce::Colour (0xffcccccc));
+                    IconPathData::fillIcon (g, (IconPathData::Id) id, getLocalBounds().toFloat());
+                }
+            };
+
+            auto icon = std::make_unique<Icon>();
+            icon->id = i;
+            return std::unique_ptr<juce::Component> (std::move (icon));
+        } });
+    }
+
+    return samples;
+}
+
+// The base look's pop-up menu items and value bubble, drawn straight through
+// its methods (a real menu or bubble window would need a display).
+Sample baseLookPicture (const juce::String& name, std::function<void (QvCLAF_Base&, juce::Graphics&, juce::Rectangle<int>)> draw)
+{
+    return { name, [draw]
+    {
+        struct Picture : juce::Component
+        {
+            juce::SharedResourcePointer<QvCLAF_Base> look;
+            std::function<void (QvCLAF_Base&, juce::Graphics&, juce::Rectangle<int>)> draw;
+            void paint (juce::Graphics& g) override { draw (*look, g, getLocalBounds()); }
+        };
+
+        auto picture = std::make_unique<Picture>();
+        picture->draw = draw;
+        return std::unique_ptr<juce::Component> (std::move (picture));
+    } };
+}
+
+std::vector<Sample> menuItems()
+{
+    auto item = [] (const char* name, bool separator, bool active, bool highlighted, bool ticked, bool subMenu,
+                    const char* shortcut)
+    {
+        return baseLookPicture (name, [=] (QvCLAF_Base& look, juce::Graphics& g, juce::Rectangle<int> area)
+        {
+            look.drawPopupMenuBackground (g, area.getWidth(), area.getHeight());
+            look.drawPopupMenuItem (g, area, separator, active, highlighted, ticked, subMenu, "Load Preset",
+                                    shortcut, nullptr, nullptr);
+        });
+    };
+
+    return { item ("item", false, true, false, false, false, ""),
+             item ("highlighted", false, true, true, false, false, ""),
+             item ("inactive", false, false, true, false, false, ""),
+             item ("ticked", false, true, false, true, false, ""),
+             item ("sub-menu", false, true, false, false, true, ""),
+             item ("shortcut", false, true, false, false, false, "Ctrl+L"),
+             item ("separator", true, true, false, false, false, "") };
+}
+
+std::vector<Sample> bubbles()
+{
+    auto bubble = [] (const char* name, bool above)
+    {
+        return baseLookPicture (name, [above] (QvCLAF_Base& look, juce::Graphics& g, juce::Rectangle<int> area)
+        {
+            struct Bubble : juce::BubbleComponent
+            {
+                void getContentSize (int& w, int& h) override { w = h = 0; }
+                void paintContent (juce::Graphics&, int, int) override {}
+            } owner;
+            auto b = area.toFloat();
+            auto body = above ? b.withTrimmedBottom (b.getHeight() * 0.3f) : b.withTrimmedTop (b.getHeight() * 0.3f);
+            juce::Point<float> tip (b.getCentreX(), above ? b.getBottom() : b.getY());
+            look.drawBubble (g, owner, tip, body);
+            g.setColour (juce::Colours::white);
+            g.setFont (look.embeddedFont ("Bold", body.getHeight() * 0.6f));
+            g.drawText ("0.50", body, juce::Justification::centred);
+        });
+    };
+
+    return { bubble ("above", true), bubble ("below", false) };
+}
+
 const LookGallery::Registrar toolkitLooks {
+    Group { "QvCLAF_Base_menuItems", 140, 22, menuItems() },
+    Group { "QvCLAF_Base_bubble", 50, 30, bubbles() },
+    Group { "IconPathData", 48, 48, icons() },
     Group { "QvCLAF_UpDownButton", 14, 22, buttonStates<QvCLAF_UpDownButton> ("") },
     Group { "QvCLAF_LockButton", 16, 16, buttonStates<QvCLAF_LockButton> ("") },
     Group { "QvCLAF_FlatButton", 80, 26, buttonStates<QvCLAF_FlatButton> ("Overwrite") },

@@ -101,3 +101,48 @@ TEST (TrePanNode, ResetRestartsThePhase)
     const auto out = rig.runSine (1000.0, 0.01, 0.5f);
     EXPECT_LT (out.getMagnitude (0, 0, 48) / 0.5f, 0.02f);
 }
+
+namespace
+{
+struct TrePanPhaseProbe : QvFxNode_TrePan
+{
+    float lfoPhase() const { return FxNodeLfo->phase; }
+};
+} // namespace
+
+TEST (TrePanNode, PullTowardsTheSongPositionTakesTheShorterWay)
+{
+    // "1/4" at 120 bpm: one LFO cycle per beat, so the song position's phase is
+    // the fraction of the beat. Once locked, the song jumps 0.025 of a beat
+    // just before a beat, so the song's phase wraps while the LFO's has not:
+    // the two are 0.025 apart the short way round, and may only come closer.
+    testhelpers::EngineFixture fixture;
+    auto probe = std::make_unique<TrePanPhaseProbe>();
+    auto* lfo = probe.get();
+    singlenode::NodeRig rig (std::move (probe), rate, 128);
+    rig.node->mainEngine = &fixture.engine;
+    rig.params = { 14.5f / 26.9999f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f };
+
+    const double samplesPerBeat = rate * 0.5;
+    double jump = 0.0, worst = 0.0;
+    fixture.engine.transportPositionPpq.store (0.0f);
+    rig.afterBlock = [&] (int done)
+    {
+        double songBeat = done / samplesPerBeat + jump;
+        if (jump > 0.0)
+        {
+            double distance = std::abs (std::fmod (songBeat, 1.0) - lfo->lfoPhase());
+            worst = std::max (worst, std::min (distance, 1.0 - distance));
+        }
+        else if (done > (int) rate && std::fmod (songBeat, 1.0) > 0.975)
+        {
+            jump = 0.025;
+            songBeat += jump;
+        }
+        fixture.engine.transportPositionPpq.store ((float) songBeat);
+    };
+
+    rig.runSine (1000.0, 3.0, 0.5f);
+    ASSERT_GT (jump, 0.0);
+    EXPECT_LT (worst, 0.026);
+}

@@ -99,6 +99,8 @@ void QvFxNode_Chorus::processWithModulation (const juce::dsp::ProcessContextRepl
     if (FxNodeLfo == nullptr || numSamples <= 0)
         return;
 
+    // The feedback ring's decaying tail must not turn denormal.
+    const juce::ScopedNoDenormals noDenormals;
     const bool firstBlock = firstUpdate;
     updateParams (modBlock, *params, modulatedFlags, numSamples);
 
@@ -106,6 +108,8 @@ void QvFxNode_Chorus::processWithModulation (const juce::dsp::ProcessContextRepl
     block.multiplyBy (0.25f);
     renderWet (context, numSamples, firstBlock);
     block.multiplyBy (4.05f);
+
+    restartIfNonFinite (context.getOutputBlock(), numSamples);
 }
 
 void QvFxNode_Chorus::renderWet (const juce::dsp::ProcessContextReplacing<float>& context, int numSamples,

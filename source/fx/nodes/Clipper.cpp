@@ -88,4 +88,6 @@ void QvFxNode_Clipper::processWithModulation (const juce::dsp::ProcessContextRep
     processHighPass (*hpToneFilter, blockContext, numSamples);
     processLowPass (*lpToneFilter, blockContext, numSamples);
     applyRampGain (levelRamp, block);
+
+    restartIfNonFinite (context.getOutputBlock(), numSamples);
 }

@@ -54,6 +54,8 @@ void QvFxNode_Comb::processWithModulation (const juce::dsp::ProcessContextReplac
     active.multiplyBy (0.5f);
     runCombLoop (active, numChannels, n);
     active.multiplyBy (2.0f);
+
+    restartIfNonFinite (context.getOutputBlock(), numSamples);
 }
 
 void QvFxNode_Comb::updateParams (const FxModBlock& modBlock, const FxNodeParams& p, const bool* flags, int numSamples)

@@ -111,4 +111,6 @@ void QvFxNode_Comp::processWithModulation (const juce::dsp::ProcessContextReplac
         peakEnvelope = 0.0f;
 
     applyRampGain (makeupRamp, block);
+
+    restartIfNonFinite (context.getOutputBlock(), numSamples);
 }

@@ -68,4 +68,6 @@ void QvFxNode_Drive::processWithModulation (const juce::dsp::ProcessContextRepla
     processHighPass (*hpToneFilter, blockContext, numSamples);
     processLowPass (*lpToneFilter, blockContext, numSamples);
     applyRampGain (levelRamp, block);
+
+    restartIfNonFinite (context.getOutputBlock(), numSamples);
 }

@@ -27,8 +27,16 @@ private:
     NodeRamp hpRamp { 0.0f };
     NodeRamp levelRamp { 1.0f };
 
+    // The rational sine is only a sine within +-pi and runs off to its poles
+    // beyond: fold the argument back into that range, as a sine repeats.
+    static float foldedSine (float x)
+    {
+        constexpr float twoPi = 6.2831853f;
+        return juce::dsp::FastMathApproximations::sin (x - twoPi * std::round (x * (1.0f / twoPi)));
+    }
+
     using Shape = float (*) (float);
-    juce::dsp::WaveShaper<float, Shape> shaper { [] (float x) { return juce::dsp::FastMathApproximations::sin (x); } };
+    juce::dsp::WaveShaper<float, Shape> shaper { foldedSine };
 
     static constexpr float driveScale = 0.31415927f; // pi / 10
     static constexpr float pi = 3.1415927f;

@@ -145,4 +145,6 @@ void QvFxNode_EnvShape::processWithModulation (const juce::dsp::ProcessContextRe
     auto block = context.getOutputBlock().getSubBlock (0, (size_t) numSamples);
     shapeBlock (block, numSamples);
     applyRampGain (outputRamp, block);
+
+    restartIfNonFinite (context.getOutputBlock(), numSamples);
 }

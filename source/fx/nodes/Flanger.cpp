@@ -94,12 +94,16 @@ void QvFxNode_Flanger::processWithModulation (const juce::dsp::ProcessContextRep
     if (FxNodeLfo == nullptr || numSamples <= 0)
         return;
 
+    // The feedback ring's decaying tail must not turn denormal.
+    const juce::ScopedNoDenormals noDenormals;
     updateParams (modBlock, *params, modulatedFlags, numSamples);
 
     auto block = context.getOutputBlock().getSubBlock (0, (size_t) numSamples);
     block.multiplyBy (0.25f);
     renderWet (context, numSamples);
     block.multiplyBy (4.0f);
+
+    restartIfNonFinite (context.getOutputBlock(), numSamples);
 }
 
 void QvFxNode_Flanger::renderWet (const juce::dsp::ProcessContextReplacing<float>& context, int numSamples)
@@ -110,8 +114,11 @@ void QvFxNode_Flanger::renderWet (const juce::dsp::ProcessContextReplacing<float
     generatePhase (*FxNodeLfo, lfoWork, numSamples);
     float* sweep[2] = { lfoWork.getChannelPointer (0), lfoWork.getChannelPointer (1) };
 
-    // Channel 0 keeps the rising ramp; with Width channel 1 follows the smooth
-    // shape of its offset phase, otherwise the same ramp as channel 0.
+    // Both channels sweep with the smooth shape: a bare phase ramp would jump
+    // back once a cycle and click. With Width channel 1 follows its offset
+    // phase, otherwise channel 0's sweep.
+    for (int n = 0; n < numSamples; ++n)
+        sweep[0][n] = shapeTable (sweep[0][n]);
     if (widthOn)
         for (int n = 0; n < numSamples; ++n)
             sweep[1][n] = shapeTable (sweep[1][n]);

@@ -174,6 +174,8 @@ void QvFxNode_Formant2::processWithModulation (const juce::dsp::ProcessContextRe
     processFormants (block, numSamples);
     block.multiplyBy (4.0f);
     applyRampGain (outputRamp, block);
+
+    restartIfNonFinite (context.getOutputBlock(), numSamples);
 }
 
 void QvFxNode_Formant2::processFormants (juce::dsp::AudioBlock<float>& block, int numSamples)

@@ -150,6 +150,8 @@ void QvFxNode_FreqShifter::processWithModulation (const juce::dsp::ProcessContex
     renderWet (context, numSamples);
     block.multiplyBy (4.0f);
     applyRampGain (gainRamp, block);
+
+    restartIfNonFinite (context.getOutputBlock(), numSamples);
 }
 
 void QvFxNode_FreqShifter::runOscillator (int numSamples)

@@ -157,4 +157,6 @@ void QvFxNode_Gate::processWithModulation (const juce::dsp::ProcessContextReplac
         gateGain = 0.0f;
 
     applyRampGain (outputRamp, block);
+
+    restartIfNonFinite (context.getOutputBlock(), numSamples);
 }

@@ -51,6 +51,8 @@ void QvFxNode_Haas::processWithModulation (const juce::dsp::ProcessContextReplac
         for (int c = 0; c < numChannels; ++c)
             block.getChannelPointer ((size_t) c)[i] *= gain;
     }
+
+    restartIfNonFinite (context.getOutputBlock(), numSamples);
 }
 
 void QvFxNode_Haas::updateParams (const FxModBlock& modBlock, const FxNodeParams& p, const bool* flags, int numSamples)

@@ -59,6 +59,8 @@ void QvFxNode_HpLp::processWithModulation (const juce::dsp::ProcessContextReplac
     processHighPass (*hpToneFilter, context, numSamples);
     processLowPass (*lpToneFilter, context, numSamples);
     applyRampGain (nodeGain, context.getOutputBlock().getSubBlock (0, (size_t) numSamples));
+
+    restartIfNonFinite (context.getOutputBlock(), numSamples);
 }
 
 void QvFxNode_HpLp::applyParamsNow (FxNodeParams params)

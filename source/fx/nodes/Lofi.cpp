@@ -47,6 +47,10 @@ void QvFxNode_Lofi::updateParams (const FxModBlock& modBlock, const FxNodeParams
 {
     const float bits = modulatedKnob (params.knob1, modLaneKnob1, modBlock, modulatedFlags, numSamples, 0.0f, 1.0f);
     bitsRamp.setTargetValue (std::pow (bits, 2.0f) * 14.0f + 2.0f);
+    // A new unit starts at its bit depth; gliding up from 1 bit would crush
+    // its first 10 to 600 ms (one ramp step a block).
+    if (firstUpdate)
+        bitsRamp.setCurrentAndTargetValue (bitsRamp.getTargetValue());
 
     const bool holdModulated = modulatedFlags[modLaneKnob2];
     const float hold = modulatedKnob (params.knob2, modLaneKnob2, modBlock, modulatedFlags, numSamples, 0.0f, 1.0f);
@@ -152,4 +156,6 @@ void QvFxNode_Lofi::processWithModulation (const juce::dsp::ProcessContextReplac
     processHighPass (*hpToneFilter, blockContext, numSamples);
     processLowPass (*lpToneFilter, blockContext, numSamples);
     block.multiplyBy (1.11f);
+
+    restartIfNonFinite (context.getOutputBlock(), numSamples);
 }

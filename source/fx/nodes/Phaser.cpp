@@ -128,6 +128,8 @@ void QvFxNode_Phaser::processWithModulation (const juce::dsp::ProcessContextRepl
     block.multiplyBy (0.25f);
     renderWet (context, numSamples);
     block.multiplyBy (4.0f);
+
+    restartIfNonFinite (context.getOutputBlock(), numSamples);
 }
 
 void QvFxNode_Phaser::renderWet (const juce::dsp::ProcessContextReplacing<float>& context, int numSamples)

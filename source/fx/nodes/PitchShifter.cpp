@@ -151,4 +151,6 @@ void QvFxNode_PitchShifter::processWithModulation (const juce::dsp::ProcessConte
     processShift (block, numSamples);
     block.multiplyBy (4.0f);
     applyRampGain (outputRamp, block);
+
+    restartIfNonFinite (context.getOutputBlock(), numSamples);
 }

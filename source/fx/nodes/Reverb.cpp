@@ -60,4 +60,6 @@ void QvFxNode_Reverb::processWithModulation (const juce::dsp::ProcessContextRepl
     tank.process (blockContext);
     block.multiplyBy (4.0f);
     applyRampGain (outputGain, block);
+
+    restartIfNonFinite (context.getOutputBlock(), numSamples);
 }

@@ -132,6 +132,8 @@ void QvFxNode_SVF::processWithModulation (const juce::dsp::ProcessContextReplaci
     }
 
     flushStates (channels);
+
+    restartIfNonFinite (context.getOutputBlock(), numSamples);
 }
 
 void QvFxNode_SVF::flushStates (int channels)

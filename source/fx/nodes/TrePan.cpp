@@ -102,6 +102,8 @@ void QvFxNode_TrePan::processWithModulation (const juce::dsp::ProcessContextRepl
     processHighPass (*hpToneFilter, context, numSamples);
     processLowPass (*lpToneFilter, context, numSamples);
     block.multiplyBy (4.18f);
+
+    restartIfNonFinite (context.getOutputBlock(), numSamples);
 }
 
 void QvFxNode_TrePan::lockToTransport()
@@ -117,7 +119,12 @@ void QvFxNode_TrePan::lockToTransport()
     auto& lfo = *FxNodeLfo;
     const float cycles = lfo.invSampleRate * lfo.rate.getTargetValue() * lfo.samplesPerBeat * ppq;
     const float t = cycles - std::floor (cycles);
-    const float distance = std::abs (lfo.phase - t);
+
+    // Phases on a circle: measure and pull along the shorter way round, so a
+    // cycle boundary between the two never sends the LFO backwards.
+    float difference = t - lfo.phase;
+    difference -= std::round (difference);
+    const float distance = std::abs (difference);
 
     if (rateModulated)
     {
@@ -130,7 +137,8 @@ void QvFxNode_TrePan::lockToTransport()
     }
     else
     {
-        lfo.phase = 0.03f * t + 0.97f * lfo.phase;
+        lfo.phase += 0.03f * difference;
+        lfo.phase -= std::floor (lfo.phase);
     }
 }
 

@@ -1,8 +1,6 @@
 #include "gui/toolkit/EmbeddedFontSet.h"
 
-#if QVK_HAVE_FONT_DATA
- #include <QvkFontData.h>
-#endif
+#include <QvkFontData.h>
 
 namespace
 {
@@ -19,9 +17,8 @@ const char* const fontFileNames[] = {
 
 static_assert (std::size (fontFileNames) == (size_t) EmbeddedFontSet::Face::numFaces);
 
-EmbeddedFontSet::FontFile findCompiledFile ([[maybe_unused]] const char* fileName)
+EmbeddedFontSet::FontFile findCompiledFile (const char* fileName)
 {
-   #if QVK_HAVE_FONT_DATA
     for (int i = 0; i < QvkFontData::namedResourceListSize; ++i)
     {
         if (juce::String (QvkFontData::originalFilenames[i]) == fileName)
@@ -31,7 +28,6 @@ EmbeddedFontSet::FontFile findCompiledFile ([[maybe_unused]] const char* fileNam
             return { data, size };
         }
     }
-   #endif
 
     return {};
 }
@@ -81,8 +77,9 @@ juce::Typeface::Ptr EmbeddedFontSet::getTypeface (Face face)
     if (typeface == nullptr)
     {
         auto file = fileFor (face);
-        // Temporary until every tree has fetched the fonts: without them the
-        // face is the system's default sans-serif.
+        // The build stops without the font files, so every face is compiled in;
+        // the system face below only keeps a broken build from crashing.
+        jassert (file.data != nullptr && file.size > 0);
 
         if (file.data != nullptr)
             typeface = juce::Typeface::createSystemTypefaceFor (file.data, (size_t) file.size);
