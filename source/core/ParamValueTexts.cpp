@@ -1,5 +1,5 @@
 #include "core/ParamValueTexts.h"
-#include "core/ExpSkew.h"
+#include "dsp/ExpSkew.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <JuceHeader.h>
-#include "core/ExpSkew.h"
+#include "dsp/ExpSkew.h"
 
 // Value-to-text functions of the host parameters. Each takes the plain value
 // (0..1 for every continuous parameter) and floors it to its resolution before
