@@ -1,7 +1,7 @@
 #include "fx/FxValueTexts.h"
 
 #include "dsp/ExpSkew.h"
-#include "core/ParamValueTexts.h"
+#include "text/NumberTexts.h"
 #include "dsp/TempoSyncRates.h"
 #include "fx/DelayNodeParts.h"
 #include "fx/nodes/FreqShifter.h"
