@@ -3,7 +3,10 @@
 set -euo pipefail
 
 packages=(g++ make cmake pkgconf ninja-build ccache juce-modules-source fst-dev
-          libgtest-dev googletest libbenchmark-dev xvfb xauth fonts-open-sans npm)
+          libgtest-dev googletest libbenchmark-dev xvfb xauth fonts-open-sans npm
+          # the sanitizer and fuzzing build: clang, its runtimes (ASan, UBSan,
+          # libFuzzer) and llvm-symbolizer for readable reports
+          clang libclang-rt-14-dev llvm-14)
 
 missing=()
 for p in "${packages[@]}"; do

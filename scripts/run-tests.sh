@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds the plug-ins, the tests and the benchmarks,
-# and runs every test (unit tests and host tests against the built plug-ins).
+# and runs every test (unit tests and host tests against the built plug-ins),
+# then the unit tests and short fuzz runs under the sanitizers.
 # Then builds the 32-bit plug-ins and runs the host tests against them with a
 # 32-bit host, checking them against the 64-bit build both ways.
 set -euo pipefail
@@ -18,6 +19,10 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}"
 cmake --build build/test
 QVK_SNAPSHOT_OUT=$snapshots/x86_64 \
     ctest --test-dir build/test --output-on-failure -j "$(nproc)" --timeout 600
+
+# The unit tests again under AddressSanitizer + UndefinedBehaviorSanitizer,
+# then a short run of each fuzz target (build/asan).
+bash scripts/run-sanitizer-tests.sh
 
 status=0
 bash scripts/build-i386.sh test || status=$?

@@ -6,48 +6,71 @@ void BandMuteSolo::handle (int position, bool on, ParameterSetter& setter)
         return;
 
     const int band = position / 2;
+    auto before = flags.load();
+    std::uint32_t after;
+    KnockOn knockOn;
 
-    if (position % 2 == 0)
-        handleMute (band, on, setter);
-    else
-        handleSolo (band, on, setter);
+    do
+    {
+        knockOn.count = 0;
+        after = position % 2 == 0 ? afterMute (before, band, on, knockOn)
+                                  : afterSolo (before, band, on, knockOn);
+    }
+    while (after != before && ! flags.compare_exchange_weak (before, after));
+
+    for (int i = 0; i < knockOn.count; ++i)
+        setter.setMuteSoloParameter (knockOn.changes[(size_t) i].first, knockOn.changes[(size_t) i].second ? 1.0f : 0.0f);
 }
 
-void BandMuteSolo::handleMute (int band, bool on, ParameterSetter& setter)
+std::uint32_t BandMuteSolo::after (std::uint32_t state, int position, bool on) noexcept
 {
-    if (muted (band) == on)
-        return;
+    if (position < 0 || position >= numPositions)
+        return state;
+
+    KnockOn unused;
+    return position % 2 == 0 ? afterMute (state, position / 2, on, unused)
+                             : afterSolo (state, position / 2, on, unused);
+}
+
+std::uint32_t BandMuteSolo::afterMute (std::uint32_t state, int band, bool on, KnockOn& knockOn) noexcept
+{
+    const auto mute = bit (mutePosition (band)), solo = bit (soloPosition (band));
+
+    if (((state & mute) != 0) == on)
+        return state;
 
     // Touching a band's mute in either direction ends its solo.
-    muted (band) = on;
+    state = on ? (state | mute) : (state & ~mute);
 
-    if (soloed (band))
+    if ((state & solo) != 0)
     {
-        soloed (band) = false;
-        setter.setMuteSoloParameter (soloPosition (band), 0.0f);
+        state &= ~solo;
+        knockOn.add (soloPosition (band), false);
     }
+
+    return state;
 }
 
-void BandMuteSolo::handleSolo (int band, bool on, ParameterSetter& setter)
+std::uint32_t BandMuteSolo::afterSolo (std::uint32_t state, int band, bool on, KnockOn& knockOn) noexcept
 {
-    if (soloed (band) == on)
-        return;
+    if (((state & bit (soloPosition (band))) != 0) == on)
+        return state;
 
     for (int other = 0; other < numBands; ++other)
     {
-        if (other != band && soloed (other))
+        if (other != band && (state & bit (soloPosition (other))) != 0)
         {
-            soloed (other) = false;
-            setter.setMuteSoloParameter (soloPosition (other), 0.0f);
+            state &= ~bit (soloPosition (other));
+            knockOn.add (soloPosition (other), false);
         }
     }
 
-    soloed (band) = on;
+    state = on ? (state | bit (soloPosition (band))) : (state & ~bit (soloPosition (band)));
 
-    if (muted (band))
+    if ((state & bit (mutePosition (band))) != 0)
     {
-        muted (band) = false;
-        setter.setMuteSoloParameter (mutePosition (band), 0.0f);
+        state &= ~bit (mutePosition (band));
+        knockOn.add (mutePosition (band), false);
     }
 
     // Soloing mutes the others; unsoloing unmutes them, also when muted by hand before.
@@ -55,8 +78,10 @@ void BandMuteSolo::handleSolo (int band, bool on, ParameterSetter& setter)
     {
         if (other != band)
         {
-            muted (other) = on;
-            setter.setMuteSoloParameter (mutePosition (other), on ? 1.0f : 0.0f);
+            state = on ? (state | bit (mutePosition (other))) : (state & ~bit (mutePosition (other)));
+            knockOn.add (mutePosition (other), on);
         }
     }
+
+    return state;
 }

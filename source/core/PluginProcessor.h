@@ -3,6 +3,7 @@
 #include <JuceHeader.h>
 #include "core/BandMuteSolo.h"
 #include "core/GuiStateHandOff.h"
+#include "core/KnockOnQueue.h"
 #include "core/ListenerRoute.h"
 #include "core/ParamBase.h"
 #include "core/PluginSettingState.h"
@@ -127,8 +128,7 @@ public:
     juce::Value refreshValue;
 
 private:
-    // Sets the mute/solo parameters on the logic's behalf and remembers them
-    // for the resend that reaches the host.
+    // Takes the knock-on changes of a mute/solo switch for the message thread.
     struct MuteSoloParameterSetter : BandMuteSolo::ParameterSetter
     {
         explicit MuteSoloParameterSetter (QvkorvelAudioProcessor& p) : owner (p) {}
@@ -157,6 +157,9 @@ private:
     void collectModulationParamIds();
     void buildListenerRoutes();
     void handleBandMuteSolo (int position, bool on);
+    void handOnBandMutes();
+    void sendMuteSoloKnockOns();
+    std::uint32_t applyMuteSoloCombination (const juce::XmlElement& xml);
     void requestPresetModifiedMark();
     void pollParameterHandOffs();
 
@@ -196,9 +199,18 @@ private:
     BandMuteSolo bandMuteSolo;
     MuteSoloParameterSetter muteSoloSetter { *this };
 
-    // Work the listener hands to the message thread: mute/solo values to send
-    // the host again (one bit per position) and a pending preset-modified mark.
-    std::atomic<int> knockOnResendMask { 0 };
+    // Work the listener hands to the message thread. The knock-on changes of
+    // the mute/solo switches are set there, in order: setting a parameter from
+    // inside a listener (JUCE still holds the first switch's listener lock) or
+    // from the audio thread can deadlock with a host setting the other way.
+    struct KnockOnChange
+    {
+        std::int8_t position = 0;
+        bool on = false;
+    };
+
+    KnockOnQueue<KnockOnChange, 64> knockOnChanges;
+    std::atomic<bool> knockOnOverflow { false };
     std::atomic<bool> presetModifiedRequest { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QvkorvelAudioProcessor)

@@ -1,6 +1,7 @@
 #include <JuceHeader.h>
 
 #include "core/PluginSettingState.h"
+#include "core/SafeXmlParser.h"
 
 namespace
 {
@@ -63,10 +64,39 @@ juce::PropertiesFile::Options PluginSettingState::settingsFileOptions()
     return options;
 }
 
+bool PluginSettingState::isReadableSettingsFile (const juce::File& file)
+{
+    if (! file.exists())
+        return true;   // first start: defaults, written on the first save
+
+    if (! file.existsAsFile() || file.getSize() > (juce::int64) SafeXmlParser::maxDocumentBytes)
+        return false;
+
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes))
+        return false;
+
+    // Only XML as saveSettings writes it: JUCE's loader would also inflate a
+    // compressed file without bound.
+    const auto xml = SafeXmlParser::parseUtf8 (bytes.getData(), bytes.getSize());
+    return xml != nullptr && xml->hasTagName ("PROPERTIES");
+}
+
 void PluginSettingState::loadSettings()
 {
-    appProperties.setStorageParameters (settingsFileOptions());
-    settingsOpened = true;
+    // JUCE's own loader expands DOCTYPE entities and hangs on some documents,
+    // so it only ever sees a file the safe parser accepted. A refused file
+    // gives the defaults and is neither read nor overwritten.
+    const auto options = settingsFileOptions();
+    settingsOpened = isReadableSettingsFile (options.getDefaultFile());
+
+    if (! settingsOpened)
+    {
+        presetFolderValue = defaultPresetFolder().getFullPathName();   // the rest starts at its default
+        return;
+    }
+
+    appProperties.setStorageParameters (options);
 
     auto* file = appProperties.getUserSettings();
     if (file == nullptr)
@@ -101,7 +131,10 @@ void PluginSettingState::saveSettings()
 {
     // Before loadSettings the storage options are unset and there is no file to write.
     if (! settingsOpened)
+    {
+        presetFolderValue = defaultPresetFolder().getFullPathName();   // the rest starts at its default
         return;
+    }
 
     auto* file = appProperties.getUserSettings();
     if (file == nullptr)

@@ -24,8 +24,11 @@ public:
 
     PluginSettingState();
 
+    // Reads the shared settings file; a file that is not plain settings XML
+    // within the parser's limits leaves the defaults and is never written.
     void loadSettings();
     void saveSettings();
+    static bool isReadableSettingsFile (const juce::File& file);
 
     void choosePresetFolder();
     void onPresetFolderChosen (const juce::FileChooser& chooser);

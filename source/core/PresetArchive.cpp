@@ -5,6 +5,25 @@
 
 namespace PresetArchive
 {
+    namespace
+    {
+        // Entry text as written by this plug-in (UTF-8) or by an editor that
+        // saved it as UTF-16 with a byte-order mark.
+        std::unique_ptr<juce::XmlElement> parseEntryText (const juce::MemoryBlock& bytes)
+        {
+            const auto* data = static_cast<const juce::uint8*> (bytes.getData());
+            const auto size = bytes.getSize();
+
+            const bool utf16 = size >= 2 && ((data[0] == 0xff && data[1] == 0xfe) || (data[0] == 0xfe && data[1] == 0xff));
+            if (utf16)
+                return SafeXmlParser::parse (juce::String::createStringFromData (data, (int) size));
+
+            const bool utf8Mark = size >= 3 && data[0] == 0xef && data[1] == 0xbb && data[2] == 0xbf;
+            const size_t skip = utf8Mark ? 3 : 0;
+            return SafeXmlParser::parseUtf8 (data + skip, size - skip);
+        }
+    }
+
     bool hasPlausibleArchiveSize (const juce::File& archive)
     {
         const auto size = archive.getSize();
@@ -33,7 +52,7 @@ namespace PresetArchive
         if ((juce::int64) bytes.getSize() > maxEntryBytes || bytes.isEmpty())
             return {};
 
-        return SafeXmlParser::parse (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()));
+        return parseEntryText (bytes);
     }
 
     bool packLooseFile (const juce::File& looseFile, const juce::File& archive)

@@ -11,8 +11,9 @@ namespace PresetArchive
     constexpr int compressionLevel = 1;
     constexpr int outputBufferBytes = 16384;
 
-    // Whatever the entry claims, no more than this is inflated.
-    constexpr juce::int64 maxEntryBytes = 16 * 1024 * 1024;
+    // A preset entry is a state element (about 25 kB); whatever an entry
+    // claims, no more than this is inflated (the parser takes no more either).
+    constexpr juce::int64 maxEntryBytes = 1024 * 1024;
 
     // A stored entry of the largest size plus the zip headers; anything bigger
     // cannot be a preset and is refused before the zip reader opens it.
@@ -20,8 +21,8 @@ namespace PresetArchive
     bool hasPlausibleArchiveSize (const juce::File& archive);
 
     // The document element of the archive's first entry, whatever its name and
-    // tag; nothing for an unreadable or empty archive, an oversized entry or
-    // text that is not XML.
+    // tag; nothing for an unreadable, empty or oversized archive, an oversized
+    // entry or text that is not XML.
     std::unique_ptr<juce::XmlElement> readFirstEntry (const juce::File& archive);
 
     // Zips looseFile (stored under its file name) into archive. The archive is

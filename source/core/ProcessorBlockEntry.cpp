@@ -1,11 +1,30 @@
 #include "core/PluginProcessor.h"
 #include "engine/MeterCapture.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace
 {
     constexpr float fixedOutputFactor = 0.98f;
     constexpr float outputClipLimit = 30.0f;
     constexpr int latencyCheckPeriodBlocks = 256;
+
+    // The last stage: a NaN or infinity from anywhere upstream leaves as
+    // silence, not as full-scale DC (a min/max clip turns NaN into the limit in
+    // its vector lanes). Tested on the bits so that no maths flag can drop it.
+    void clipAndSilenceNonFinite (float* data, int numSamples, float limit) noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            std::uint32_t bits;
+            std::memcpy (&bits, data + i, sizeof (bits));
+
+            const bool finite = (bits & 0x7f800000u) != 0x7f800000u;
+            const auto x = finite ? data[i] : 0.0f;
+            data[i] = x < -limit ? -limit : (x > limit ? limit : x);
+        }
+    }
 }
 
 void QvkorvelAudioProcessor::requestPresetFade (bool fadeIn)
@@ -140,8 +159,7 @@ void QvkorvelAudioProcessor::processSubBlock (juce::AudioBuffer<float>& buffer, 
 
     for (int ch = 0; ch < numOut; ++ch)
     {
-        auto* data = buffer.getWritePointer (ch, startSample);
-        juce::FloatVectorOperations::clip (data, data, -outputClipLimit, outputClipLimit, numSamples);
+        clipAndSilenceNonFinite (buffer.getWritePointer (ch, startSample), numSamples, outputClipLimit);
     }
 
     if (bool unread = false; outputMeterBusy.beginWrite (unread))

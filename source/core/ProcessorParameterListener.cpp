@@ -115,15 +115,55 @@ void QvkorvelAudioProcessor::parameterChanged (const juce::String& parameterID, 
 void QvkorvelAudioProcessor::handleBandMuteSolo (int position, bool on)
 {
     bandMuteSolo.handle (position, on, muteSoloSetter);
-    engine->setBandMutes (bandMuteSolo.isMuted (0), bandMuteSolo.isMuted (1), bandMuteSolo.isMuted (2));
+    handOnBandMutes();
+}
+
+void QvkorvelAudioProcessor::handOnBandMutes()
+{
+    // Another thread may change the flags between reading and handing them on;
+    // whoever hands on last checks that what it handed is still current.
+    for (;;)
+    {
+        const bool low = bandMuteSolo.isMuted (0), mid = bandMuteSolo.isMuted (1), high = bandMuteSolo.isMuted (2);
+        engine->setBandMutes (low, mid, high);
+
+        if (low == bandMuteSolo.isMuted (0) && mid == bandMuteSolo.isMuted (1) && high == bandMuteSolo.isMuted (2))
+            break;
+    }
 }
 
 void QvkorvelAudioProcessor::MuteSoloParameterSetter::setMuteSoloParameter (int position, float plainValue)
 {
-    // A host wrapper may drop this notification while it is handling the
-    // host's own change, so the value is sent again from the message thread.
-    owner.knockOnResendMask.fetch_or (1 << position);
-    owner.setParameterValue (owner.muteSoloParamIndexes[(size_t) position], plainValue);
+    // Sent from the message thread's poll, outside every listener; that also
+    // reaches a host whose wrapper drops notifications made while it hands
+    // the plug-in its own change.
+    if (! owner.knockOnChanges.push ({ (std::int8_t) position, plainValue > 0.5f }))
+        owner.knockOnOverflow.store (true);
+}
+
+// Message thread. A change a later one overtook (the flag no longer matches) is
+// not sent: the host already set that switch itself. Setting a parameter calls
+// the listener again, which finds the flag already equal and does nothing.
+void QvkorvelAudioProcessor::sendMuteSoloKnockOns()
+{
+    KnockOnChange change;
+
+    while (knockOnChanges.pop (change))
+        if (bandMuteSolo.isOn (change.position) == change.on)
+            setParameterValue (muteSoloParamIndexes[(size_t) change.position], change.on ? 1.0f : 0.0f);
+
+    // Changes dropped by a full queue: bring every switch in line with the flags.
+    if (knockOnOverflow.exchange (false) && getValueTreeState() != nullptr)
+    {
+        for (int position = 0; position < BandMuteSolo::numPositions; ++position)
+        {
+            auto* parameter = getValueTreeState()->getParameter (muteSoloParamIds[position]);
+            const bool on = bandMuteSolo.isOn (position);
+
+            if (parameter != nullptr && (parameter->getValue() > 0.5f) != on)
+                setParameterValue (muteSoloParamIndexes[(size_t) position], on ? 1.0f : 0.0f);
+        }
+    }
 }
 
 // The preset name gets its "*" 300 ms after the last change. Timers are only
@@ -141,17 +181,7 @@ void QvkorvelAudioProcessor::pollParameterHandOffs()
     if (presetModifiedRequest.exchange (false))
         startTimer (presetModifiedTimer, presetModifiedDelayMs);
 
-    const auto resend = knockOnResendMask.exchange (0);
-
-    if (resend == 0 || getValueTreeState() == nullptr)
-        return;
-
-    // The values are current, so the store's own listener sees no change and
-    // only the host is told.
-    for (int position = 0; position < BandMuteSolo::numPositions; ++position)
-        if ((resend & (1 << position)) != 0)
-            if (auto* parameter = getValueTreeState()->getParameter (muteSoloParamIds[position]))
-                parameter->sendValueChangedMessageToListeners (parameter->getValue());
+    sendMuteSoloKnockOns();
 }
 
 //==============================================================================

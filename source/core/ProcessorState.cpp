@@ -5,6 +5,8 @@
 #include "core/ProcessorTimerId.h"
 #include "core/SafeXmlParser.h"
 
+#include <algorithm>
+
 namespace
 {
     constexpr int numBands = QvkorvelAudioProcessor::numBands;
@@ -173,11 +175,36 @@ std::unique_ptr<juce::XmlElement> QvkorvelAudioProcessor::readHostChunk (const v
     if (length <= 0 || length > (juce::int64) sizeInBytes - binaryXmlHeaderBytes)
         return {};
 
-    const auto* text = static_cast<const char*> (data) + binaryXmlHeaderBytes;
-    return SafeXmlParser::parse (juce::String::fromUTF8 (text, (int) length));
+    // The text is checked as bytes: building a String from invalid UTF-8 would
+    // already read past it.
+    return SafeXmlParser::parseUtf8 (static_cast<const char*> (data) + binaryXmlHeaderBytes, (std::size_t) length);
 }
 
 //==============================================================================
+// The saved switches set one after another in index order, a solo muting the
+// others, then the saved mutes once more (a solo overrides a mute saved as off
+// that came earlier). Worked out and taken before any parameter is set: the
+// knock-on changes would otherwise reach the parameters later, from the
+// message thread, over saved values that came after them.
+std::uint32_t QvkorvelAudioProcessor::applyMuteSoloCombination (const juce::XmlElement& xml)
+{
+    auto savedOn = [&] (int position)
+    {
+        return readParameterAttribute (xml, parameterIds[muteSoloParamIndexes[(size_t) position]]) > 0.0f;
+    };
+    auto combination = bandMuteSolo.state();
+
+    for (int position = 0; position < BandMuteSolo::numPositions; ++position)
+        combination = BandMuteSolo::after (combination, position, savedOn (position));
+
+    for (int band = 0; band < numBands; ++band)
+        combination = BandMuteSolo::after (combination, BandMuteSolo::mutePosition (band), savedOn (BandMuteSolo::mutePosition (band)));
+
+    bandMuteSolo.setState (combination);
+    handOnBandMutes();
+    return combination;
+}
+
 void QvkorvelAudioProcessor::applyPresetXml (const juce::XmlElement* xml)
 {
     const juce::ScopedLock sl (stateLock);
@@ -235,17 +262,22 @@ void QvkorvelAudioProcessor::applyPresetXml (const juce::XmlElement* xml)
             guiStateHandOff.hand (std::move (next));
         }
 
-        for (int i = 0; i < numParameters; ++i)
-            if (! isLockedIndex (lockFlags, i))
-                setParameterValue (i, readParameterAttribute (*xml, parameterIds[i]));
+        const auto muteSolo = applyMuteSoloCombination (*xml);
 
-        // A solo set above mutes the other bands, over a mute saved as off that
-        // came earlier in index order; setting the saved mutes once more after
-        // all solos gives back the saved combination.
-        for (int band = 0; band < numBands; ++band)
+        for (int i = 0; i < numParameters; ++i)
         {
-            const auto muteIndex = QvParamLayout::bandStart (band) + QvParamLayout::bandMuteOffset;
-            setParameterValue (muteIndex, readParameterAttribute (*xml, parameterIds[muteIndex]));
+            if (isLockedIndex (lockFlags, i))
+                continue;
+
+            auto value = readParameterAttribute (*xml, parameterIds[i]);
+            const auto found = std::find (muteSoloParamIndexes.begin(), muteSoloParamIndexes.end(), i);
+            const auto position = found == muteSoloParamIndexes.end() ? -1 : (int) (found - muteSoloParamIndexes.begin());
+
+            // A switch the combination turned the other way is set as it ends up.
+            if (position >= 0 && BandMuteSolo::isOn (muteSolo, position) != (value > 0.0f))
+                value = BandMuteSolo::isOn (muteSolo, position) ? 1.0f : 0.0f;
+
+            setParameterValue (i, value);
         }
     }
 

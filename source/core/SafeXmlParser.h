@@ -2,20 +2,37 @@
 
 #include <JuceHeader.h>
 
-// Parses state and preset text from outside the plug-in. JUCE's parser expands
-// entities declared in a DOCTYPE (and may read SYSTEM files), so a small
-// document could blow up; such text is refused before it reaches the parser.
+#include <cstddef>
+
+// Parses state, preset and settings text from outside the plug-in. JUCE's
+// parser expands entities declared in a DOCTYPE (and may read SYSTEM files),
+// reads past the end of text cut inside a UTF-8 sequence, never returns on a
+// processing instruction followed by text inside an element, and recurses
+// once per nesting level; such text is refused before it reaches the parser.
 namespace SafeXmlParser
 {
-    bool hasDocumentTypeDeclaration (const juce::String& text);
-
-    // Documents nested deeper than this, or with more attributes in all, are refused.
+    // No real state, preset or settings file comes near these: a full state is
+    // about 25 kB with 626 attributes, its longest value a file path.
+    constexpr std::size_t maxDocumentBytes = 1024 * 1024;
+    constexpr std::size_t maxTextBytes = 8192;       // one name, value, text run or comment
     constexpr int maxNestingDepth = 64;
     constexpr int maxAttributes = 10000;
-    bool exceedsLimits (const juce::String& text, int maxDepth, int maxAttributes);
 
-    // The document element, or nothing when the text is not a whole XML
-    // document (also one cut short), holds a DOCTYPE or entity declaration or
-    // is too deeply nested or holds too many attributes.
+    // Strict UTF-8: no overlong forms, surrogates, code points past U+10FFFF,
+    // sequences cut off at the end, or NUL bytes.
+    bool isValidUtf8 (const char* data, std::size_t size) noexcept;
+
+    bool hasDocumentTypeDeclaration (const char* data, std::size_t size) noexcept;
+
+    // Why a document is refused before parsing, or `none`.
+    enum class Refusal { none, tooLarge, notUtf8, declaration, tooDeep, tooManyAttributes,
+                         textTooLong, instructionInBody, unterminated };
+
+    // Scans the markup of valid UTF-8 text for everything the parser must not see.
+    Refusal check (const char* data, std::size_t size) noexcept;
+
+    // The document element, or nothing when the text is refused above or is not
+    // a whole XML document (also one cut short).
     std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
+    std::unique_ptr<juce::XmlElement> parseUtf8 (const void* data, std::size_t size);
 }

@@ -4,17 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-// The test binary interposes glibc's allocation entry points, so every heap
-// allocation (operator new, juce::HeapBlock, std::vector ...) on a thread that
-// holds a guard is counted, whichever API made it.
-extern "C"
-{
-    void* __libc_malloc (size_t);
-    void* __libc_calloc (size_t, size_t);
-    void* __libc_realloc (void*, size_t);
-    void* __libc_memalign (size_t, size_t);
-}
-
 namespace
 {
     thread_local bool counting = false;
@@ -25,6 +14,30 @@ namespace
         if (counting)
             ++allocations;
     }
+}
+
+#if QVK_SANITIZE
+// AddressSanitizer owns malloc and friends, so they cannot be interposed here;
+// its allocator calls a hook for every allocation instead, which counts the same.
+#include <sanitizer/allocator_interface.h>
+
+namespace
+{
+    void onSanitizerMalloc (const volatile void*, size_t) { note(); }
+    void onSanitizerFree (const volatile void*) {}
+
+    const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onSanitizerMalloc, onSanitizerFree);
+}
+#else
+// The test binary interposes glibc's allocation entry points, so every heap
+// allocation (operator new, juce::HeapBlock, std::vector ...) on a thread that
+// holds a guard is counted, whichever API made it.
+extern "C"
+{
+    void* __libc_malloc (size_t);
+    void* __libc_calloc (size_t, size_t);
+    void* __libc_realloc (void*, size_t);
+    void* __libc_memalign (size_t, size_t);
 }
 
 extern "C"
@@ -48,6 +61,7 @@ extern "C"
         return ENOMEM;
     }
 }
+#endif
 
 namespace allocation
 {

@@ -336,20 +336,39 @@ TEST (ParameterListener, MuteSoloThroughTheStoreAsTheHostSeesIt)
         for (auto [id, value] : c.before)
             setPlain (processor, id, value);
 
+        // Until the message thread has set the knock-on mutes of the set-up.
+        testhelpers::runMessageLoopUntil ([&]
+        {
+            for (int band = 0; band < 3; ++band)
+                if ((parameter (processor, ids[L::bandStart (band) + L::bandMuteOffset]).getValue() > 0.5f)
+                      != processor.getEngine().isBandMuted (band))
+                    return false;
+            return true;
+        }, 3000);
         testhelpers::runMessageLoopFor (3 * parameterHandOffPollMs);
 
         HostRecorder host;
         processor.addListener (&host);
         setPlain (processor, c.action.first, c.action.second);
 
-        // The knock-on changes reach the host while the store is still
-        // delivering the change itself, so they come first.
+        // The engine follows at once; the host hears the change itself, and
+        // nothing more until the message thread sends the knock-on changes
+        // (never from inside the listener, where they could deadlock).
+        for (int band = 0; band < 3; ++band)
+            EXPECT_EQ (processor.getEngine().isBandMuted (band), c.mutedAfter[(size_t) band]) << c.name << ", band " << band;
+
+        const std::vector<std::pair<int, float>> ownChange { { ids.indexOf (c.action.first), c.action.second } };
+        EXPECT_EQ (host.changes, ownChange) << c.name;
+
+        host.changes.clear();
         std::vector<std::pair<int, float>> expected;
 
         for (auto [id, value] : c.hostSees)
             expected.emplace_back (ids.indexOf (id), value);
 
-        expected.emplace_back (ids.indexOf (c.action.first), c.action.second);
+        testhelpers::runMessageLoopUntil ([&] { return host.changes.size() >= expected.size(); }, 3000);
+        testhelpers::runMessageLoopFor (3 * parameterHandOffPollMs);
+
         EXPECT_EQ (host.changes, expected) << c.name;
 
         for (int band = 0; band < 3; ++band)
@@ -360,22 +379,6 @@ TEST (ParameterListener, MuteSoloThroughTheStoreAsTheHostSeesIt)
             EXPECT_EQ (parameter (processor, ids[L::bandStart (band) + L::bandMuteOffset]).getValue() > 0.5f,
                        c.mutedAfter[(size_t) band]) << c.name << ", band " << band;
         }
-
-        // The knock-on values are sent once more from the message thread, for a
-        // host wrapper that dropped them while it handled its own change.
-        host.changes.clear();
-        testhelpers::runMessageLoopFor (3 * parameterHandOffPollMs);
-
-        std::vector<std::pair<int, float>> resent;
-
-        for (auto [id, value] : c.hostSees)
-            resent.emplace_back (ids.indexOf (id), value);
-
-        std::sort (resent.begin(), resent.end());
-        resent.erase (std::unique (resent.begin(), resent.end()), resent.end());
-        auto seen = host.changes;
-        std::sort (seen.begin(), seen.end());
-        EXPECT_EQ (seen, resent) << c.name;
 
         processor.removeListener (&host);
     }
@@ -410,7 +413,7 @@ TEST (ParameterListener, HostAutomationOnTheAudioThreadTakesTheSamePath)
     EXPECT_TRUE (processor.getEngine().isBandMuted (2));
     EXPECT_FALSE (processor.getEngine().isBandMuted (0));
 
-    // The mark and the resend wait for the message thread.
+    // The mark and the knock-on changes wait for the message thread.
     EXPECT_EQ (processor.getPresetName(), "Preset");
     EXPECT_TRUE (testhelpers::runMessageLoopUntil ([&] { return processor.getPresetName() == "Preset*"; }, 3000));
     processor.removeListener (&host);

@@ -1,7 +1,9 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
+#include "common/MessageLoop.h"
 #include "core/PluginProcessor.h"
+#include "core/ProcessorTimerId.h"
 
 namespace
 {
@@ -376,10 +378,21 @@ TEST (StateElement, MuteAndSoloCombinationsRoundTrip)
     const int muteSoloIndexes[] = { 1, 2, 164, 165, 327, 328 };
     juce::Random random (5);
 
+    // The knock-on changes of each step are set by the message thread.
     auto shuffleMuteSolo = [&] (QvkorvelAudioProcessor& p)
     {
         for (int step = 0; step < 6; ++step)
+        {
             p.setParameterValue (muteSoloIndexes[random.nextInt (6)], random.nextBool() ? 1.0f : 0.0f);
+            testhelpers::runMessageLoopUntil ([&]
+            {
+                for (int band = 0; band < 3; ++band)
+                    if ((plainValue (p, muteSoloIndexes[band * 2]) > 0.5f) != p.getEngine().isBandMuted (band))
+                        return false;
+                return true;
+            }, 3000);
+            testhelpers::runMessageLoopFor (2 * parameterHandOffPollMs);
+        }
     };
 
     for (int round = 0; round < 40; ++round)
@@ -392,6 +405,10 @@ TEST (StateElement, MuteAndSoloCombinationsRoundTrip)
         shuffleMuteSolo (restored);
         restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
         EXPECT_EQ (chunkOf (restored), chunk) << "round " << round;
+
+        // Nor do the knock-on changes left over from applying it move anything.
+        testhelpers::runMessageLoopFor (2 * parameterHandOffPollMs);
+        EXPECT_EQ (chunkOf (restored), chunk) << "round " << round << ", after the message thread ran";
     }
 }
 

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Builds the unit tests and the fuzz targets with clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer in build/asan, runs the unit tests, then runs each
+# fuzz target for a short fixed number of inputs from a seed corpus that the
+# plug-in's own code writes (real chunks, archives, pasted text, settings files).
+#
+#     bash scripts/run-sanitizer-tests.sh              # what scripts/run-tests.sh runs
+#     bash scripts/run-sanitizer-tests.sh --fuzz-only  # skip the unit tests
+#     QVK_FUZZ_RUNS=200000 bash scripts/run-sanitizer-tests.sh --fuzz-only   # a longer fuzz run
+#     QVK_FUZZ_SECONDS=600 bash scripts/run-sanitizer-tests.sh --fuzz-only   # or by time, per target
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=build/asan
+runs=${QVK_FUZZ_RUNS:-400}
+seconds=${QVK_FUZZ_SECONDS:-0}
+jobs=${QVK_JOBS:-$(nproc)}
+unit_tests=1
+[ "${1:-}" = "--fuzz-only" ] && unit_tests=0
+
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+
+# -O1 keeps the instrumented build and its tests quick; the sanitizers need no more.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
+    -DQVK_SANITIZE=ON -DQVK_BUILD_BENCH=OFF "${launcher[@]}"
+
+targets=(qvk_fuzz)
+[ $unit_tests -eq 1 ] && targets+=(qvk_unit_tests)
+cmake --build "$build" -j "$jobs" --target "${targets[@]}"
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:strict_string_checks=1:check_initialization_order=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+if [ $unit_tests -eq 1 ]; then
+    echo "=== unit tests under AddressSanitizer + UndefinedBehaviorSanitizer ==="
+    ctest --test-dir "$build" -L unit --output-on-failure -j "$jobs" --timeout 900
+fi
+
+echo "=== fuzz targets: $([ "$seconds" -gt 0 ] && echo "$seconds s" || echo "$runs runs") each ==="
+corpus=$build/fuzz-corpus
+rm -rf "$corpus"
+"$build/tests/fuzz/qvk_fuzz_corpus" "$corpus/seeds"
+
+limit=(-runs="$runs")
+[ "$seconds" -gt 0 ] && limit=(-max_total_time="$seconds")
+
+for fuzzer in "$build"/tests/fuzz/qvk_fuzz_*; do
+    name=${fuzzer##*/qvk_fuzz_}
+    [ "$name" = corpus ] && continue
+    seeds=$corpus/seeds/$name
+    mkdir -p "$corpus/found/$name" "$seeds"
+    echo "--- $name"
+    # New inputs go to found/; the seeds stay as written. Artifacts (crashing
+    # inputs) land in build/asan/fuzz-artifacts.
+    mkdir -p "$build/fuzz-artifacts"
+    log=$build/fuzz-artifacts/$name.log
+    status=0
+    "$fuzzer" "${limit[@]}" -seed=1 -max_len=131072 -timeout=30 -rss_limit_mb=4096 \
+        -artifact_prefix="$build/fuzz-artifacts/$name-" -print_final_stats=1 \
+        "$corpus/found/$name" "$seeds" >"$log" 2>&1 || status=$?
+    grep -E "^(INFO: seed corpus|Done|stat::(number_of_executed_units|average_exec_per_sec))" "$log" || true
+    if [ $status -ne 0 ]; then
+        tail -n 80 "$log"
+        echo "fuzz target $name FAILED (exit $status); the input is in $build/fuzz-artifacts"
+        exit 1
+    fi
+done
+echo "=== sanitizer tests passed ==="

@@ -1,0 +1,13 @@
+#include "FuzzHarness.h"
+
+#include <string>
+
+// Text pasted from the clipboard, as the system hands it over: any bytes up to a NUL.
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    auto& h = fuzzing::harness();
+    const std::string bytes (reinterpret_cast<const char*> (data), size);
+    h.processor.loadPresetFromXmlText (juce::String (juce::CharPointer_UTF8 (bytes.c_str())));
+    h.checkInvariants();
+    return 0;
+}

@@ -1,0 +1,96 @@
+// Writes the seed corpus of every fuzz target from the plug-in's own output:
+// real host chunks, pasted state text, preset archives and settings files.
+//     qvk_fuzz_corpus <folder>   ->   <folder>/<target name>/seed-N
+#include "FuzzHarness.h"
+
+#include "core/PresetArchive.h"
+
+namespace
+{
+    struct Seeds
+    {
+        juce::File folder;
+        int count = 0;
+
+        void add (const void* data, size_t size)
+        {
+            folder.createDirectory();
+            folder.getChildFile ("seed-" + juce::String (++count)).replaceWithData (data, size);
+        }
+
+        void add (const juce::MemoryBlock& block) { add (block.getData(), block.getSize()); }
+        void add (const juce::String& text)      { add (text.toRawUTF8(), text.getNumBytesAsUTF8()); }
+    };
+
+    // A few instances that differ the way real sessions do: defaults, a solo,
+    // a renamed preset with moved controls.
+    void shapeInstance (QvkorvelAudioProcessor& p, int variant)
+    {
+        if (variant >= 1)
+            p.setParameterValue (2, 1.0f);   // low band solo
+
+        if (variant >= 2)
+        {
+            p.setPresetName ("Seed \xc3\xa9 <&> \"quoted\"");
+            juce::Random random (variant);
+
+            for (int i = 0; i < 40; ++i)
+                if (auto* parameter = p.getParameters()[random.nextInt (p.getParameters().size())])
+                    parameter->setValueNotifyingHost (random.nextFloat());
+        }
+    }
+}
+
+int main (int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf (stderr, "usage: %s <corpus folder>\n", argv[0]);
+        return 2;
+    }
+
+    const juce::File root (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    fuzzing::useTemporaryHome();
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+
+    Seeds chunks { root.getChildFile ("hostchunk") }, pasted { root.getChildFile ("clipboard") },
+          archives { root.getChildFile ("presetarchive") }, settings { root.getChildFile ("settingsfile") };
+
+    for (int variant = 0; variant < 3; ++variant)
+    {
+        QvkorvelAudioProcessor processor;
+        shapeInstance (processor, variant);
+
+        juce::MemoryBlock chunk;
+        processor.getStateInformation (chunk);
+        chunks.add (chunk);
+
+        const auto text = processor.stateToXmlText();
+        pasted.add (text);
+
+        const auto temp = juce::File::getSpecialLocation (juce::File::tempDirectory);
+        const auto loose = temp.getNonexistentChildFile ("qvk-seed", PresetArchive::entryExtension);
+        const auto archive = temp.getNonexistentChildFile ("qvk-seed", PresetArchive::archiveExtension);
+        loose.replaceWithText (text);
+
+        if (PresetArchive::packLooseFile (loose, archive))
+        {
+            juce::MemoryBlock bytes;
+            archive.loadFileAsData (bytes);
+            archives.add (bytes);
+        }
+
+        loose.deleteFile();
+        archive.deleteFile();
+
+        processor.windowScaleFactor = 1.0f + (float) variant * 0.25f;
+        processor.saveSettings();
+
+        juce::MemoryBlock settingsBytes;
+        if (PluginSettingState::settingsFileOptions().getDefaultFile().loadFileAsData (settingsBytes))
+            settings.add (settingsBytes);
+    }
+
+    std::printf ("corpus written to %s\n", root.getFullPathName().toRawUTF8());
+    return 0;
+}
