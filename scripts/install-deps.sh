@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(g++ make cmake pkgconf ninja-build ccache juce-modules-source fst-dev
-          libgtest-dev googletest libbenchmark-dev xvfb xauth fonts-open-sans npm
+          libgtest-dev googletest libbenchmark-dev xvfb xauth fonts-open-sans
           # the sanitizer and fuzzing build: clang, its runtimes (ASan, UBSan,
           # libFuzzer) and llvm-symbolizer for readable reports
           clang libclang-rt-14-dev llvm-14)
@@ -12,6 +12,10 @@ missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+
+# npm fetches the fonts; a machine whose Node.js already brings its own npm
+# (which conflicts with Debian's package) keeps it.
+command -v npm >/dev/null || missing+=(npm)
 
 if [ ${#missing[@]} -gt 0 ]; then
     export DEBIAN_FRONTEND=noninteractive

@@ -12,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build/asan
-runs=${QVK_FUZZ_RUNS:-400}
+runs=${QVK_FUZZ_RUNS:-2000}
 seconds=${QVK_FUZZ_SECONDS:-0}
 jobs=${QVK_JOBS:-$(nproc)}
 unit_tests=1
@@ -21,10 +21,11 @@ unit_tests=1
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
-# -O1 keeps the instrumented build and its tests quick; the sanitizers need no more.
+# -O1 and line tables only keep the instrumented build and its tests quick;
+# the sanitizers need no more for their reports.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
     -DQVK_SANITIZE=ON -DQVK_BUILD_BENCH=OFF "${launcher[@]}"
 
 targets=(qvk_fuzz)

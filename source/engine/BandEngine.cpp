@@ -1,6 +1,6 @@
 #include "engine/BandEngine.h"
 
-#include "engine/RampGain.h"
+#include "dsp/RampGain.h"
 #include "fx/FxUnitEng.h"
 
 #include <cmath>

@@ -1,5 +1,5 @@
 #include "engine/MasterSection.h"
-#include "engine/GainLaws.h"
+#include "dsp/GainLaws.h"
 
 void QvMasterSection::prepare (double sampleRate)
 {

@@ -2,7 +2,7 @@
 
 #include <JuceHeader.h>
 
-#include "fx/SoftClip.h"
+#include "dsp/SoftClip.h"
 #include "fx/ToneFilter.h"
 
 #include <cmath>

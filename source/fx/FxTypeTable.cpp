@@ -2,7 +2,7 @@
 
 #include "fx/FxValueTexts.h"
 
-#include "core/ParamValueTexts.h"
+#include "text/NumberTexts.h"
 
 #include <memory>
 

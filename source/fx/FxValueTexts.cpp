@@ -1,8 +1,8 @@
 #include "fx/FxValueTexts.h"
 
-#include "core/ExpSkew.h"
-#include "core/ParamValueTexts.h"
-#include "engine/modulation/TempoSyncRates.h"
+#include "dsp/ExpSkew.h"
+#include "text/NumberTexts.h"
+#include "dsp/TempoSyncRates.h"
 #include "fx/DelayNodeParts.h"
 #include "fx/nodes/FreqShifter.h"
 #include "fx/nodes/PitchShifter.h"

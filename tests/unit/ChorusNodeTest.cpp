@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/SingleNodeRig.h"
-#include "core/ExpSkew.h"
+#include "dsp/ExpSkew.h"
 #include "fx/nodes/Chorus.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fx/DelaySync.h"
-#include "fx/SoftClip.h"
+#include "dsp/SoftClip.h"
 
 #include <cmath>
 

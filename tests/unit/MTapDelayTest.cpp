@@ -2,7 +2,7 @@
 
 #include "common/DspTestHelpers.h"
 #include "common/NodeRig.h"
-#include "fx/NodeDelayLine.h"
+#include "dsp/NodeDelayLine.h"
 #include "fx/NodeRates.h"
 #include "fx/nodes/MTapDelay.h"
 

@@ -1,7 +1,7 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
-#include "engine/GainLaws.h"
+#include "dsp/GainLaws.h"
 #include "engine/MasterSection.h"
 
 TEST (GainLaws, GainIsThirtyTwoDbSpanWithSilenceFloor)

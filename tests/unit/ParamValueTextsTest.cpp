@@ -1,7 +1,7 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
-#include "core/ExpSkew.h"
+#include "dsp/ExpSkew.h"
 #include "core/ParamValueTexts.h"
 
 #include <cmath>

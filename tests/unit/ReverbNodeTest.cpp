@@ -2,7 +2,7 @@
 
 #include "common/AudioTestHelpers.h"
 #include "common/NodeTestRig.h"
-#include "core/ExpSkew.h"
+#include "dsp/ExpSkew.h"
 #include "fx/nodes/Reverb.h"
 
 namespace

@@ -1,7 +1,7 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
-#include "engine/modulation/TempoSyncRates.h"
+#include "dsp/TempoSyncRates.h"
 
 #include <limits>
 

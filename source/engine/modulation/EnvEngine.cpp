@@ -1,6 +1,6 @@
 #include "engine/modulation/EnvEngine.h"
 
-#include "core/ExpSkew.h"
+#include "dsp/ExpSkew.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "engine/modulation/ModEngineBase.h"
 
-#include "engine/modulation/TempoSyncRates.h"
+#include "dsp/TempoSyncRates.h"
 
 QvMod2_EngineBase::QvMod2_EngineBase (int index)
     : unitIndex (index)

@@ -1,6 +1,6 @@
 #include "fx/nodes/Chorus.h"
 
-#include "core/ExpSkew.h"
+#include "dsp/ExpSkew.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "fx/nodes/Clipper.h"
 
-#include "engine/RampGain.h"
+#include "dsp/RampGain.h"
 
 namespace
 {

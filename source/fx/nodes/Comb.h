@@ -1,7 +1,7 @@
 #pragma once
 
 #include "fx/FxUnitProcBase.h"
-#include "fx/NodeDelayLine.h"
+#include "dsp/NodeDelayLine.h"
 
 // Resonant comb: a 10-25 ms feedback delay whose loop holds the saturator, a
 // fixed band-limiting filter pair and an allpass with its own 10-25 ms delay.

@@ -1,6 +1,6 @@
 #include "fx/nodes/DattoroDiffuser.h"
 
-#include "core/ExpSkew.h"
+#include "dsp/ExpSkew.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "fx/nodes/Drive.h"
 
-#include "engine/RampGain.h"
+#include "dsp/RampGain.h"
 
 QvFxNode_Drive::QvFxNode_Drive() = default;
 

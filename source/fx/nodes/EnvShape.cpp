@@ -1,6 +1,6 @@
 #include "fx/nodes/EnvShape.h"
 
-#include "engine/RampGain.h"
+#include "dsp/RampGain.h"
 
 QvFxNode_EnvShape::QvFxNode_EnvShape()
 {

@@ -1,7 +1,7 @@
 #include "fx/nodes/FreqShifter.h"
 
-#include "core/ExpSkew.h"
-#include "engine/RampGain.h"
+#include "dsp/ExpSkew.h"
+#include "dsp/RampGain.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "fx/nodes/Gate.h"
 
-#include "core/ExpSkew.h"
-#include "engine/RampGain.h"
+#include "dsp/ExpSkew.h"
+#include "dsp/RampGain.h"
 #include "fx/nodes/LinkedLevel.h"
 
 QvFxNode_Gate::QvFxNode_Gate() = default;

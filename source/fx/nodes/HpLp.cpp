@@ -1,6 +1,6 @@
 #include "fx/nodes/HpLp.h"
 
-#include "engine/RampGain.h"
+#include "dsp/RampGain.h"
 
 QvFxNode_HpLp::QvFxNode_HpLp() = default;
 

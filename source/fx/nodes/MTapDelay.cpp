@@ -1,7 +1,7 @@
 #include "fx/nodes/MTapDelay.h"
 
 #include "fx/DelayNodeParts.h"
-#include "fx/SoftClip.h"
+#include "dsp/SoftClip.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "fx/DelayNodeBase.h"
-#include "fx/NodeDelayLine.h"
+#include "dsp/NodeDelayLine.h"
 
 // Four delay lines in series: the first three taps, weighted, are the output;
 // the fourth feeds back into the first through the saturator and the tone

@@ -1,6 +1,6 @@
 #include "fx/nodes/Phaser.h"
 
-#include "fx/SoftClip.h"
+#include "dsp/SoftClip.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "fx/nodes/PitchShifter.h"
 
-#include "engine/RampGain.h"
+#include "dsp/RampGain.h"
 
 namespace
 {

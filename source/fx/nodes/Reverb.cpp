@@ -1,6 +1,6 @@
 #include "fx/nodes/Reverb.h"
 
-#include "engine/RampGain.h"
+#include "dsp/RampGain.h"
 
 QvFxNode_Reverb::QvFxNode_Reverb() = default;
 

@@ -65,6 +65,17 @@ void QvMeter::setZoneColours (juce::Colour green, juce::Colour yellow, juce::Col
         renderFaces();
 }
 
+void QvMeter::setLineColour (juce::Colour colour)
+{
+    if (colour == lineColour)
+        return;
+
+    lineColour = colour;
+
+    if (imageWidth > 0 && imageHeight > 0)
+        renderFaces();
+}
+
 void QvMeter::resized()
 {
     renderFaces();

@@ -17,6 +17,9 @@ public:
     void moved() override { forceRepaint = true; }
 
     void setZoneColours (juce::Colour green, juce::Colour yellow, juce::Colour red);
+    // The colour between segments and around the meter.
+    void setLineColour (juce::Colour colour);
+    juce::Colour getLineColour() const noexcept { return lineColour; }
 
     float getLevel() const noexcept { return level.load(); }
     int getLitCount() const noexcept { return litCount; }

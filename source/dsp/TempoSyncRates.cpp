@@ -1,4 +1,4 @@
-#include "engine/modulation/TempoSyncRates.h"
+#include "dsp/TempoSyncRates.h"
 
 const char* const tempoSyncDivisionNames[tempoSyncDivisionCount] = {
     "16/1", "8/1", "4/1", "2/1D", "4/1T", "2/1", "1/1D", "2/1T", "1/1",

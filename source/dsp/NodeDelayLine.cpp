@@ -1,4 +1,4 @@
-#include "fx/NodeDelayLine.h"
+#include "dsp/NodeDelayLine.h"
 
 void NodeDelayLine::prepare (double rate, float seconds)
 {
