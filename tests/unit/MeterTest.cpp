@@ -72,9 +72,15 @@ TEST (Meter, ProcessorHandsOutputBlocksToTheOutputMeters)
     juce::MidiBuffer midi;
     processor.processBlock (buffer, midi);
 
-    testhelpers::runMessageLoopFor (60);
-    processor.levelMeters[0].useTimeSlice();
-    processor.levelMeters[1].useTimeSlice();
+    // The hand-off is a 10 ms message-thread poll: wait for it, however busy
+    // the machine is.
+    const float expectedLeft = juce::FloatVectorOperations::findMaximum (buffer.getReadPointer (0), 256);
+    testhelpers::runMessageLoopUntil ([&]
+    {
+        processor.levelMeters[0].useTimeSlice();
+        processor.levelMeters[1].useTimeSlice();
+        return processor.levelMeters[0].getLevel() == expectedLeft;
+    }, 2000);
 
     // The meters show the signed block maximum of what left the plug-in.
     EXPECT_FLOAT_EQ (processor.levelMeters[0].getLevel(), juce::FloatVectorOperations::findMaximum (buffer.getReadPointer (0), 256));
