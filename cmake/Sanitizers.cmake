@@ -6,7 +6,11 @@ if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "QVK_SANITIZE needs clang (configure with -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang)")
 endif()
 
-set(QVK_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+# JUCE 7.0.5 copies an empty MemoryBlock with memcpy (nullptr, nullptr, 0),
+# which the nonnull-attribute check stops on (every juce::URL copy does it);
+# that one check is left out.
+set(QVK_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize=nonnull-attribute
+    -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
 
 add_compile_options(${QVK_SANITIZER_FLAGS} -fsanitize=fuzzer-no-link)
 add_link_options(${QVK_SANITIZER_FLAGS})
