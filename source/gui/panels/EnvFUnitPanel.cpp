@@ -34,24 +34,14 @@ EnvFUnitPanel::~EnvFUnitPanel()
 
 void EnvFUnitPanel::attachParams (juce::AudioProcessorValueTreeState& state, int unitIndex)
 {
-    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
-    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
-
     const auto prefix = "env_unit" + juce::String (unitIndex + 1);
     sliderAttachments.clear();
     buttonAttachments.clear();
 
-    const char* sliderSuffixes[] = { "_hp", "_lp", "_atk", "_rel", "_gain", "_smth", "_amp", "_delay" };
-
-    for (int i = 0; i < numKnobs; ++i)
-        if (state.getParameter (prefix + sliderSuffixes[i]) != nullptr)
-            sliderAttachments.add (new SliderAttachment (state, prefix + sliderSuffixes[i], knobs[(size_t) i]));
-
-    const char* buttonSuffixes[] = { "_inv", "_sc" };
-
-    for (int i = 0; i < numButtons; ++i)
-        if (state.getParameter (prefix + buttonSuffixes[i]) != nullptr)
-            buttonAttachments.add (new ButtonAttachment (state, prefix + buttonSuffixes[i], optionButtons[(size_t) i]));
+    const char* const sliderSuffixes[] = { "_hp", "_lp", "_atk", "_rel", "_gain", "_smth", "_amp", "_delay" };
+    const char* const buttonSuffixes[] = { "_inv", "_sc" };
+    modunitwidgets::attachEach (state, prefix, sliderSuffixes, knobs, sliderAttachments);
+    modunitwidgets::attachEach (state, prefix, buttonSuffixes, optionButtons, buttonAttachments);
 }
 
 void EnvFUnitPanel::setPopupDisplay (bool on)

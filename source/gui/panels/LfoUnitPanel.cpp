@@ -51,32 +51,19 @@ LfoUnitPanel::~LfoUnitPanel()
 
 void LfoUnitPanel::attachParams (juce::AudioProcessorValueTreeState& state, int unitIndex)
 {
-    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
-    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
-
     const auto prefix = "lfo_unit" + juce::String (unitIndex + 1);
     sliderAttachments.clear();
     buttonAttachments.clear();
 
     waveSelector.attachParam (state, prefix + "_wave");
 
-    const char* sliderSuffixes[] = { "_rate", "_ph", "_offst", "_jit", "_wid", "_smth" };
+    const char* const sliderSuffixes[] = { "_rate", "_ph", "_offst", "_jit", "_wid", "_smth" };
+    const char* const buttonSuffixes[] = { "_sync", "_inv", "_squ", "_sat" };
+    modunitwidgets::attachEach (state, prefix, sliderSuffixes, knobs, sliderAttachments);
+    modunitwidgets::attachEach (state, prefix, buttonSuffixes, optionButtons, buttonAttachments);
 
-    for (int i = 0; i < numKnobs; ++i)
-    {
-        if (state.getParameter (prefix + sliderSuffixes[i]) != nullptr)
-            sliderAttachments.add (new SliderAttachment (state, prefix + sliderSuffixes[i], knobs[(size_t) i]));
-
-        // The attachment installs the parameter's own text; Rate shows its division or hertz instead.
-        if (i == rateKnob)
-            knobs[rateKnob].textFromValueFunction = [this] (double v) { return rateText (v); };
-    }
-
-    const char* buttonSuffixes[] = { "_sync", "_inv", "_squ", "_sat" };
-
-    for (int i = 0; i < numButtons; ++i)
-        if (state.getParameter (prefix + buttonSuffixes[i]) != nullptr)
-            buttonAttachments.add (new ButtonAttachment (state, prefix + buttonSuffixes[i], optionButtons[(size_t) i]));
+    // The attachment installs the parameter's own text; Rate shows its division or hertz instead.
+    knobs[rateKnob].textFromValueFunction = [this] (double v) { return rateText (v); };
 }
 
 juce::String LfoUnitPanel::rateText (double value) const

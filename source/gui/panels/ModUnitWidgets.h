@@ -2,6 +2,8 @@
 
 #include <JuceHeader.h>
 
+#include <array>
+
 // Set-up shared by the LFO, envelope-follower and macro panels: every control
 // of those panels is one of these four kinds.
 namespace modunitwidgets
@@ -61,6 +63,18 @@ namespace modunitwidgets
         label.setJustificationType (juce::Justification::centred);
         label.setColour (juce::Label::textColourId, juce::Colour (0xffdddddd));
         label.setColour (juce::Label::backgroundColourId, background);
+    }
+
+    // Binds each widget to the parameter prefix + its suffix, in order; a suffix
+    // the state does not hold leaves its widget unbound.
+    template <typename Attachment, typename Widget, size_t N>
+    void attachEach (juce::AudioProcessorValueTreeState& state, const juce::String& prefix,
+                     const char* const (&suffixes)[N], std::array<Widget, N>& widgets,
+                     juce::OwnedArray<Attachment>& attachments)
+    {
+        for (size_t i = 0; i < N; ++i)
+            if (state.getParameter (prefix + suffixes[i]) != nullptr)
+                attachments.add (new Attachment (state, prefix + suffixes[i], widgets[i]));
     }
 
     // Clears the looks before the shared look-and-feel objects can go.
