@@ -177,6 +177,12 @@ namespace SafeXmlParser
                 {
                     const auto c = *p;
 
+                    // An instruction inside a tag, quoted or not, is no XML a
+                    // writer makes ('<' is escaped in values), and JUCE's parser
+                    // can lose its way from there into the hang above.
+                    if (c == '<' && p + 1 < end && p[1] == '?')
+                        return Refusal::instructionInBody;
+
                     if (quote != 0)
                     {
                         if (c == quote)

@@ -155,6 +155,8 @@ TEST_F (HostileInputTest, HostileTextIsRefusedAtEveryDoor)
         // JUCE 7.0.5's parser never returns from this one.
         { "instruction inside the element", [] (Door d, const std::string&) { return document (d, "<?a?>b"); } },
         { "instruction after the element", [] (Door d, const std::string&) { return document (d) + "<?a?>"; } },
+        // Found by fuzzing the settings file: JUCE's parser hung after it.
+        { "instruction inside a quoted value", [] (Door d, const std::string&) { return document (d, {}, "a<?b?>c"); } },
         { "ends inside a UTF-8 sequence", [] (Door d, const std::string&) { return document (d) + "\xe2\x82"; } },
         { "invalid lead byte", [] (Door d, const std::string&) { return document (d, {}, "a\xff" "b"); } },
         { "overlong encoding", [] (Door d, const std::string&) { return document (d, {}, "\xc0\xbc"); } },
