@@ -1,7 +1,7 @@
 #include <JuceHeader.h>
 #include <benchmark/benchmark.h>
 
-#include "engine/modulation/ModSlotTable.h"
+#include "fx/ModSlotTable.h"
 #include "fx/FxUnitEng.h"
 
 // One 512-sample stereo block through an FX unit of the empty type with its

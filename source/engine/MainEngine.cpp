@@ -4,7 +4,7 @@
 #include "engine/modulation/EnvEngine.h"
 #include "engine/modulation/LfoEngine.h"
 #include "engine/modulation/MacroEngine.h"
-#include "engine/modulation/ModSlotTable.h"
+#include "fx/ModSlotTable.h"
 #include "fx/FxUnitEng.h"
 #include "engine/WaveformFeed.h"
 

@@ -1,6 +1,6 @@
 #include "fx/FxUnitEng.h"
 
-#include "engine/modulation/ModSlotTable.h"
+#include "fx/ModSlotTable.h"
 #include "fx/FxTypeTable.h"
 #include "fx/NodeFactory.h"
 #include "fx/nodes/None.h"

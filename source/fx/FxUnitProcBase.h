@@ -2,10 +2,10 @@
 
 #include <JuceHeader.h>
 
-#include "engine/modulation/Phasor.h"
-#include "engine/modulation/SlewSmoother.h"
+#include "dsp/Phasor.h"
+#include "dsp/SlewSmoother.h"
 #include "fx/ProcBase.h"
-#include "fx/ToneFilter.h"
+#include "dsp/ToneFilter.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "engine/modulation/ModSlotTable.h"
+#include "fx/ModSlotTable.h"
 
 #include "engine/modulation/ModSignalBuffer.h"
 
