@@ -117,6 +117,59 @@ TEST (FxSlotPanel, EverySlotBindsItsOwnUnit)
     }
 }
 
+// A band slot of 268 x 155, as the band page gives it.
+TEST (FxSlotPanel, LaysOutAnExpandedSlot)
+{
+    using Rect = juce::Rectangle<int>;
+    SlotRig rig;
+    auto& slot = rig.slot;
+
+    EXPECT_EQ (slot.showHideButton.getBounds(), Rect (9, 4, 19, 19));
+    EXPECT_EQ (slot.powerButton.getBounds(), Rect (36, 4, 19, 19));
+    EXPECT_EQ (slot.menuButton.getBounds(), Rect (60, 5, 16, 17));
+    EXPECT_EQ (slot.fxTypeBox.getBounds(), Rect (80, 5, 99, 17));
+    EXPECT_EQ (slot.randomButton.getBounds(), Rect (183, 4, 19, 19));
+    EXPECT_EQ (slot.initButton.getBounds(), Rect (205, 4, 19, 19));
+    EXPECT_EQ (slot.dragButton.getBounds(), Rect (241, 4, 19, 19));
+
+    const int knobX[] = { 4, 58, 112, 166 }, buttonX[] = { 8, 62, 116, 170 };
+    for (int k = 0; k < 4; ++k)
+    {
+        EXPECT_EQ (slot.knobPanels[(size_t) k].getBounds(), Rect (knobX[k], 29, 52, 101)) << k;
+        EXPECT_EQ (slot.optionButtons[(size_t) k].getBounds(), Rect (buttonX[k], 127, 44, 20)) << k;
+    }
+    EXPECT_EQ (slot.mixSlider.getBounds(), Rect (219, 29, 42, 118));
+}
+
+// The knob sits on top at 1.17 times the panel's width with its two modulation
+// knobs side by side below; the mix has its caption on top and its modulation
+// knobs in the bottom corners. A knob's text is the function given, with no suffix.
+TEST (FxSlotPanel, KnobAndMixPanelsLayOutTheirParts)
+{
+    using Rect = juce::Rectangle<int>;
+
+    FxKnobPanel knob;
+    knob.setSize (60, 120);
+    EXPECT_EQ (knob.knob.getBounds(), Rect (0, 0, 60, 70));
+    EXPECT_EQ (knob.modKnobs[0].getBounds(), Rect (0, 78, 28, 28));
+    EXPECT_EQ (knob.modKnobs[1].getBounds(), Rect (32, 78, 28, 28));
+
+    knob.setSize (60, 71); // no room below the knob
+    EXPECT_TRUE (knob.modKnobs[0].getBounds().isEmpty());
+    EXPECT_TRUE (knob.modKnobs[1].getBounds().isEmpty());
+
+    knob.setValueToText ([] (float) { return juce::String ("1/4"); });
+    EXPECT_EQ (knob.knob.getTextFromValue (0.3), "1/4");
+
+    MixLevSlider mix;
+    mix.setSize (40, 200);
+    EXPECT_EQ (mix.label.getBounds(), Rect (0, 0, 40, 26));
+    EXPECT_EQ (mix.slider.getBounds(), Rect (0, 27, 40, 125));
+    EXPECT_EQ (mix.modKnobs[0].getBounds(), Rect (0, 181, 19, 19));
+    EXPECT_EQ (mix.modKnobs[1].getBounds(), Rect (21, 181, 19, 19));
+    EXPECT_EQ (mix.label.getText(), "Mix");
+}
+
 //==============================================================================
 // Each type, as any source sets it: its captions from the shared table, the
 // unused knobs and buttons as "----", the knobs that snap to their centre, and
