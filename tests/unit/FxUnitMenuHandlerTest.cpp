@@ -74,11 +74,11 @@ namespace
         }
 
         void launchFxPresetChooser (const juce::String& title, const juce::File& start, const juce::String& pattern,
-                                    int flags, std::function<void (const juce::File&)> onResult) override
+                                    int chooserFlagsIn, std::function<void (const juce::File&)> onResult) override
         {
             chooserTitles.add (title + " " + pattern);
             chooserStarts.add (start);
-            chooserFlags = flags;
+            chooserFlags = chooserFlagsIn;
             chooserResult = std::move (onResult);
         }
 

@@ -33,7 +33,7 @@ juce::File QvFxUnitMenuHandler::folderFromSetting (const juce::String& path)
 }
 
 //==============================================================================
-void QvFxUnitMenuHandler::showFxPresetMenu (juce::Button& menuButton)
+void QvFxUnitMenuHandler::showFxPresetMenuAt (juce::Button& menuButton)
 {
     auto* editor = ownerPanel->findParentComponentOfClass<QvkorvelAudioProcessorEditor>();
 

@@ -50,7 +50,7 @@ public:
     //==============================================================================
     // Opens the menu at `menuButton` with the folder of the settings; nothing
     // (the button returns to normal) outside an editor.
-    void showFxPresetMenu (juce::Button& menuButton);
+    void showFxPresetMenuAt (juce::Button& menuButton);
 
     // The whole menu for the folder in fxPresetFolder.
     juce::PopupMenu buildFxPresetMenu();
