@@ -21,7 +21,6 @@ namespace
         { "Reverb",    { "Reverb" } },
     };
 
-    constexpr int simpleDelay = 1, pingPongDelay = 2, reverseDelay = 3, multiTapDelay = 4, tremoloPan = 13;
 }
 
 //==============================================================================
@@ -233,6 +232,10 @@ QvKORVEL_FxUnit_MainPanel::~QvKORVEL_FxUnit_MainPanel()
     fxTypeAttachment.reset();
     buttonAttachments.clear();
     presetLoadingValue.referTo (juce::Value());
+
+    for (auto& panel : knobPanels)
+        panel.setValueToText (nullptr);
+
     releaseFxTypeTable();
 
     for (juce::Component* c : { (juce::Component*) &powerButton, (juce::Component*) &dragButton,
@@ -317,14 +320,10 @@ void QvKORVEL_FxUnit_MainPanel::refreshForFxType()
 
 void QvKORVEL_FxUnit_MainPanel::applyValuePopup (int k, int t)
 {
-    auto& panel = knobPanels[(size_t) k];
     const bool on = (showAllValuePopups || fxTypeTable.popupFlags[t][k] != 0)
                     && fxTypeTable.knobCaptions[t][k] != "Type";
 
-    panel.setPopupDisplay (on);
-
-    if (on)
-        panel.setValueToText (fxTypeTable.valueToText[t][k]);
+    knobPanels[(size_t) k].setPopupDisplay (on);
 }
 
 void QvKORVEL_FxUnit_MainPanel::refreshValuePopups()
@@ -359,15 +358,16 @@ void QvKORVEL_FxUnit_MainPanel::updateSyncValueTexts()
     buttons.button3 = optionButtons[2].getToggleState() ? 1.0f : 0.0f;
     buttons.button4 = optionButtons[3].getToggleState() ? 1.0f : 0.0f;
 
-    const double rate = state.processor.getSampleRate() > 0.0 ? state.processor.getSampleRate() : 44100.0;
-
+    // Every knob gets its text, popup or not, so a popup switched on later
+    // shows the right unit. The rate is read when the text is asked for: a
+    // time in samples reads differently at another rate.
     for (int k = 0; k < 4; ++k)
     {
-        const bool followsButtons = ((t == simpleDelay || t == reverseDelay || t == multiTapDelay || t == tremoloPan) && k == 0)
-                                    || (t == pingPongDelay && k < 2);
-
-        if (followsButtons)
-            knobPanels[(size_t) k].setValueToText (fxTypeTable.valueToTextFor (t, k, buttons, rate));
+        knobPanels[(size_t) k].setValueToText ([table = &fxTypeTable, processor = &state.processor, t, k, buttons] (float v)
+        {
+            const double rate = processor->getSampleRate() > 0.0 ? processor->getSampleRate() : 44100.0;
+            return table->valueToTextFor (t, k, buttons, rate) (v);
+        });
     }
 }
 
