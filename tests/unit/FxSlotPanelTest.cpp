@@ -749,3 +749,57 @@ TEST (FxSlotPanelScreenshots, SlotsOfSeveralTypes)
 
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
+
+//==============================================================================
+namespace
+{
+    // Presses a knob as the mouse does; returns the text of the value popup it
+    // opens in the editor, or "no popup".
+    juce::String popupTextOnPress (juce::Slider& knob, juce::Component& editor)
+    {
+        const auto position = knob.getLocalBounds().getCentre().toFloat();
+        const auto now = juce::Time::getCurrentTime();
+        const juce::MouseEvent press (juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys(),
+                                      0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &knob, &knob, now, position, now, 1, false);
+        knob.mouseDown (press);
+        auto* popup = knob.getCurrentPopupDisplay();
+        juce::String text ("no popup");
+        if (popup != nullptr)
+            text = popup->getParentComponent() == &editor ? knob.getTextFromValue (knob.getValue()) : juce::String ("outside the editor");
+        knob.mouseUp (press);
+        return text;
+    }
+}
+
+// Inside the editor: the flagged knobs show their popup with the option off,
+// every knob but a "Type" knob with it on, each with its type's text.
+TEST (FxSlotPanel, ValuePopupsFollowTheOptionAndTheTypeFlags)
+{
+    testhelpers::forgetSettings();
+    {
+        QvkorvelAudioProcessor processor;
+        auto& state = *processor.getValueTreeState();
+        testhelpers::RecordingEditor editor (processor);
+        Slot slot (state, 0, 0, {}, processor.loadingValue);
+        editor.addAndMakeVisible (slot);
+        slot.setBounds (0, 0, 268, 155);
+
+        struct Case { int type; bool option; int knob; float value; const char* popup; };
+        const Case cases[] = {
+            { 1, false, 0, 0.5f, "173.2ms" },  { 1, false, 2, 0.5f, "no popup" }, { 1, true, 2, 0.5f, "50" },
+            { 6, true, 0, 0.5f, "no popup" },  { 6, true, 1, 0.25f, "25" },       { 1, true, 0, 1.0f, "1000ms" },
+            { 8, false, 0, 1.0f, "u" },        { 13, false, 0, 0.0f, "0.01Hz" },  { 13, false, 1, 0.0f, "no popup" },
+            { 2, false, 1, 0.0f, "30.1ms" },   { 19, true, 1, 0.0f, "0.5ms" },    { 19, false, 1, 0.0f, "no popup" },
+        };
+
+        for (const auto& c : cases)
+        {
+            setFromHost (state, "low_unit1_fxtype", (float) c.type);
+            setFromHost (state, "low_unit1_knob" + juce::String (c.knob + 1), c.value);
+            slot.setPopupDisplay (c.option);
+            EXPECT_EQ (popupTextOnPress (slot.knobPanels[(size_t) c.knob].knob, editor), c.popup)
+                << "type " << c.type << " knob " << c.knob + 1 << (c.option ? " option on" : " option off");
+        }
+    }
+    testhelpers::forgetSettings();
+}
