@@ -9,6 +9,7 @@
 #include "gui/panels/FxUnitMainPanel.h"
 #include "gui/toolkit/QvCLAF_Base.h"
 
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -801,5 +802,36 @@ TEST (FxSlotPanel, ValuePopupsFollowTheOptionAndTheTypeFlags)
                 << "type " << c.type << " knob " << c.knob + 1 << (c.option ? " option on" : " option off");
         }
     }
+    testhelpers::forgetSettings();
+}
+
+// Runs in the Xvfb copy of the EditorOnDisplay tests; skips without a display.
+// The type menu opens inside the editor; closing the editor with it open
+// changes no parameter.
+TEST (EditorOnDisplay, FxTypeMenuOpensInTheEditorAndDiesWithIt)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no display";
+
+    testhelpers::forgetSettings();
+    QvkorvelAudioProcessor processor;
+    auto& state = *processor.getValueTreeState();
+    setFromHost (state, "low_unit1_fxtype", 1.0f);
+    const auto before = snapshot (processor);
+
+    auto editor = std::make_unique<testhelpers::RecordingEditor> (processor);
+    auto slot = std::make_unique<Slot> (state, 0, 0, juce::String(), processor.loadingValue);
+    editor->addAndMakeVisible (*slot);
+    slot->setBounds (0, 0, 268, 155);
+    const auto childrenBefore = editor->getNumChildComponents();
+
+    slot->fxTypeBox.showPopup();
+    EXPECT_GT (editor->getNumChildComponents(), childrenBefore) << "the menu lives inside the editor";
+
+    slot.reset();
+    editor.reset();
+    testhelpers::runMessageLoopFor (300);
+
+    EXPECT_TRUE (changedIds (before, snapshot (processor)).isEmpty());
     testhelpers::forgetSettings();
 }
