@@ -58,7 +58,8 @@ void QvFxNode_MTapDelay::runDelayLoop (juce::dsp::AudioBlock<float>& block, cons
     const float gain = std::pow (feedbackAmount.getNextValue(), 0.9f) * 0.97f + 0.08f;
     followTimes (modBlock, flags, numSamples, nullptr, 0.03f, 0.999999f);
 
-    auto tone = [this] (int c, float x) { return flushTiny (loopTone (c, x)); };
+    auto loop = openLoop();
+    auto tone = [&loop] (int c, float x) { return flushTiny (loop.tone (c, x)); };
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -109,5 +110,5 @@ void QvFxNode_MTapDelay::runDelayLoop (juce::dsp::AudioBlock<float>& block, cons
         if (x >= -1.0e-8f && x <= 1.0e-8f)
             x = 0.0f;
 
-    flushToneStates();
+    closeLoop (loop);
 }
