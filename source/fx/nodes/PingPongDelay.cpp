@@ -60,7 +60,7 @@ template <int numChannels>
 void pingPongLoop (DelayLoop& loop, juce::dsp::AudioBlock<float>& block, const float* const (&times)[2],
                    int numSamples, float gain, float duck)
 {
-    float* x[2] = { block.getChannelPointer (0), block.getChannelPointer ((size_t) (numChannels - 1)) };
+    float* x[2] = { block.getChannelPointer (0), block.getChannelPointer ((size_t) juce::jmax (0, numChannels - 1)) };
 
     for (int i = 0; i < numSamples; ++i)
     {
