@@ -94,6 +94,9 @@ void QvFxNode_TrePan::processWithModulation (const juce::dsp::ProcessContextRepl
     if (FxNodeLfo == nullptr || numSamples <= 0)
         return;
 
+    // The tone filters' decaying states rely on flush-to-zero.
+    const juce::ScopedNoDenormals noDenormals;
+
     updateParams (modBlock, *params, modulatedFlags, numSamples);
 
     auto block = context.getOutputBlock().getSubBlock (0, (size_t) numSamples);
