@@ -1,6 +1,5 @@
 #include "fx/nodes/TrePan.h"
 
-#include "engine/MainEngine.h"
 #include "fx/NodeRates.h"
 
 #include <cmath>
@@ -111,10 +110,10 @@ void QvFxNode_TrePan::processWithModulation (const juce::dsp::ProcessContextRepl
 
 void QvFxNode_TrePan::lockToTransport()
 {
-    if (! syncOn || mainEngine == nullptr || ! FxNodeLfo->syncToHost)
+    if (! syncOn || songPositionPpq == nullptr || ! FxNodeLfo->syncToHost)
         return;
 
-    const float ppq = mainEngine->transportPositionPpq.load();
+    const float ppq = songPositionPpq->load();
     if (ppq < 0.0f)
         return;
 
