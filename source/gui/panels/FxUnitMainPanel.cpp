@@ -82,11 +82,11 @@ void QvFxTypeBox::launchMenu (juce::PopupMenu menu, const juce::PopupMenu::Optio
 QvKORVEL_FxUnit_MainPanel::QvKORVEL_FxUnit_MainPanel (juce::AudioProcessorValueTreeState& stateToUse,
                                                       int band, int unit, juce::String presetFolder,
                                                       juce::Value& presetLoading)
-    : state (stateToUse),
+    : QvFxUnitMenuHandler (static_cast<juce::Component&> (*this), presetFolder),
+      state (stateToUse),
       unitIndex (unit),
       bandIndex (band),
       isMaster (band == 3),
-      fxPresetFolder (std::move (presetFolder)),
       fxTypeTable (acquireFxTypeTable())
 {
     presetLoadingValue.referTo (presetLoading);
@@ -168,6 +168,7 @@ QvKORVEL_FxUnit_MainPanel::QvKORVEL_FxUnit_MainPanel (juce::AudioProcessorValueT
     menuButton.setLookAndFeel (&menuButtonLook.get());
     menuButton.setTooltip ("FX Preset Menu  :  saves and loads fx unit presets");
     headerColours (menuButton, juce::Colour (0xff606060), juce::Colour (0xffdddddd), 6);
+    menuButton.onClick = [this] { showFxPresetMenu(); };
 
     auto& flatMenu = flatMenuLook.get();
     flatMenu.setColour (juce::PopupMenu::backgroundColourId, palette->get (19));
@@ -181,6 +182,8 @@ QvKORVEL_FxUnit_MainPanel::QvKORVEL_FxUnit_MainPanel (juce::AudioProcessorValueT
     fxTypeBox.setEditableText (false);
     fxTypeBox.setJustificationType (juce::Justification::centredLeft);
     fxTypeBox.setScrollWheelEnabled (false);
+    // Keys would change the type past the menu, the one place that resets the unit.
+    fxTypeBox.setWantsKeyboardFocus (false);
     fxTypeBox.setInterceptsMouseClicks (true, false);
     fxTypeBox.setColour (juce::ComboBox::backgroundColourId, palette->get (6));
     fxTypeBox.setColour (juce::ComboBox::textColourId, juce::Colour (0xffdddddd));
@@ -458,7 +461,14 @@ void QvKORVEL_FxUnit_MainPanel::randomizeFxParams (bool randomise)
     }
 
     if (! randomise)
+    {
+        // The mix's assigned modulation slots return to neutral like the knobs'.
         writeParameter (parameterId ("slider"), fxTypeTable.typeDefaults[t][4]);
+
+        for (int slot = 1; slot <= 2; ++slot)
+            if (readParameter (parameterId ("modsrc5" + juce::String (slot))) > 0.0f)
+                writeParameter (parameterId ("moddep5" + juce::String (slot)), 0.5f);
+    }
 
     state.copyState();
 }
