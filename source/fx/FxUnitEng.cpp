@@ -95,9 +95,11 @@ void QvKORVEL_FxUnitEng::setTempo (float bpm)
     tempoChanged = true;
 }
 
-void QvKORVEL_FxUnitEng::setModSourceBlock (const juce::dsp::AudioBlock<float>& modSignalView)
+void QvKORVEL_FxUnitEng::setModSourceBlock (const juce::dsp::AudioBlock<float>& modSignalView,
+                                            const std::uint32_t* renderedSources)
 {
     modSourceView = modSignalView;
+    renderedModSources = renderedSources;
 }
 
 void QvKORVEL_FxUnitEng::allocateBuffers (int maximumBlockSize)
@@ -260,6 +262,7 @@ bool QvKORVEL_FxUnitEng::swapInPendingNode()
 
     std::swap (activeNode, pendingNode);
     std::swap (activeType, pendingType);
+    activeNodeIsNone = dynamic_cast<QvFxNode_None*> (activeNode.get()) != nullptr;
     pendingSerial.store (0, std::memory_order_release);
     nodeLock.exit();
 
@@ -305,13 +308,16 @@ void QvKORVEL_FxUnitEng::runNodePath (juce::dsp::AudioBlock<float>& block, size_
 {
     const auto n = block.getNumChannels();
     const auto numSamples = block.getNumSamples();
+    const bool emptyType = isEmptyType (activeType);
+    // The second dry copy feeds only the on/off crossfade.
+    const bool crossfading = onGain.isSmoothing();
 
     auto dryA = dryBuffer.getSubsetChannelBlock (0, n).getSubBlock (0, numSamples);
     auto dryB = dryBuffer.getSubsetChannelBlock (n, n).getSubBlock (0, numSamples);
     auto modView = modBlock.getSubBlock (0, numSamples);
 
-    dryA.copyFrom (block);
-    dryB.copyFrom (block);
+    if (crossfading)
+        dryB.copyFrom (block);
 
     if (tempoChanged)
     {
@@ -322,6 +328,48 @@ void QvKORVEL_FxUnitEng::runNodePath (juce::dsp::AudioBlock<float>& block, size_
     sumControlModulation (modView, modOffset, (int) numSamples);
     updateMix ((int) numSamples);
 
+    // Settled mix gains: one pass, node output x wet + dry x dry (then the
+    // empty type's gain). The empty node leaves the block as it is, so its
+    // dry signal is the block itself and needs no copy.
+    if (! wetGain.isSmoothing() && ! dryGain.isSmoothing())
+    {
+        const float extraGain = emptyType ? emptyTypeGain : 1.0f;
+
+        if (activeNodeIsNone)
+        {
+            mixSettled (block, block, wetGain.getTargetValue(), dryGain.getTargetValue(), extraGain);
+        }
+        else
+        {
+            dryA.copyFrom (block);
+            runNode (block, modView, (int) numSamples);
+            mixSettled (block, dryA, wetGain.getTargetValue(), dryGain.getTargetValue(), extraGain);
+        }
+    }
+    else
+    {
+        dryA.copyFrom (block);
+        runNode (block, modView, (int) numSamples);
+
+        applyRamp (wetGain, block);
+        applyRamp (dryGain, dryA);
+        block.add (dryA);
+
+        if (emptyType)
+            block.multiplyBy (emptyTypeGain);
+    }
+
+    if (crossfading)
+    {
+        applyRamp (onGain, block);
+        applyRamp (offGain, dryB);
+        block.add (dryB);
+    }
+}
+
+void QvKORVEL_FxUnitEng::runNode (juce::dsp::AudioBlock<float>& block, const juce::dsp::AudioBlock<float>& modView,
+                                  int numSamples)
+{
     FxNodeParams params;
     params.knob1 = nodeParams[0].load();
     params.knob2 = nodeParams[1].load();
@@ -333,20 +381,27 @@ void QvKORVEL_FxUnitEng::runNodePath (juce::dsp::AudioBlock<float>& block, size_
     params.button4 = nodeParams[7].load();
 
     const juce::dsp::ProcessContextReplacing<float> nodeContext (block);
-    activeNode->processWithModulation (nodeContext, modView, &params, modulatedFlags, (int) numSamples);
+    activeNode->processWithModulation (nodeContext, modView, &params, modulatedFlags, numSamples);
+}
 
-    applyRamp (wetGain, block);
-    applyRamp (dryGain, dryA);
-    block.add (dryA);
+// out = (wet x out + dry x dryGain) x extraGain, in the order of the ramped
+// path's separate passes, so both give the same bits.
+void QvKORVEL_FxUnitEng::mixSettled (juce::dsp::AudioBlock<float>& block, const juce::dsp::AudioBlock<float>& dry,
+                                     float wet, float dryLevel, float extraGain) noexcept
+{
+    const auto numSamples = block.getNumSamples();
 
-    if (isEmptyType (activeType))
-        block.multiplyBy (emptyTypeGain);
-
-    if (onGain.isSmoothing())
+    for (size_t c = 0; c < block.getNumChannels(); ++c)
     {
-        applyRamp (onGain, block);
-        applyRamp (offGain, dryB);
-        block.add (dryB);
+        auto* out = block.getChannelPointer (c);
+        const auto* in = dry.getChannelPointer (c);
+
+        if (extraGain == 1.0f)
+            for (size_t i = 0; i < numSamples; ++i)
+                out[i] = out[i] * wet + in[i] * dryLevel;
+        else
+            for (size_t i = 0; i < numSamples; ++i)
+                out[i] = (out[i] * wet + in[i] * dryLevel) * extraGain;
     }
 }
 
@@ -377,6 +432,9 @@ void QvKORVEL_FxUnitEng::sumControlModulation (const juce::dsp::AudioBlock<float
 
         const auto reading = modSlotTable->readSlot (slot);
         if (! reading.active || reading.channel >= sourceChannels)
+            return nullptr;
+
+        if (renderedModSources != nullptr && (*renderedModSources & (1u << reading.channel)) == 0)
             return nullptr;
 
         depth = reading.depth;
