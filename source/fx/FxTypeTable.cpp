@@ -106,6 +106,8 @@ FxTypeTable::ValueToText FxTypeTable::valueToTextFor (int type, int knob, const 
         return dashText;
     if (type == 14 && (knob == 0 || knob == 1) && (knob == 0 ? buttons.button1 : buttons.button2) > 0.5f)
         return detuneCentsText;
+    if (((type == 1 || type == 3 || type == 4) && knob == 0) || (type == 2 && knob < 2))
+        return (knob == 0 ? buttons.button1 : buttons.button2) > 0.5f ? delaySyncText : delayMsText;
     if (type == 13 && knob == 0 && buttons.button1 > 0.5f)
         return rateSyncText;
     if (type == 22 && knob == 0)

@@ -24,8 +24,9 @@ public:
 
     // The text of a knob as the unit's buttons and sample rate make it sound:
     // cents with Detune on, division names with Sync on, the plate's pre-delay
-    // at the rate it runs at. valueToText holds the texts with every button off
-    // at 44.1 kHz.
+    // at the rate it runs at, delay times in ms or, with Sync on, as divisions.
+    // valueToText holds the texts with every button off at 44.1 kHz, except the
+    // delay times, which only this function gives.
     ValueToText valueToTextFor (int type, int knob, const FxNodeParams& buttons, double sampleRate) const;
 
     juce::String knobCaptions[numFxTypes][4];

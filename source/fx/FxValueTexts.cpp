@@ -4,6 +4,7 @@
 #include "text/NumberTexts.h"
 #include "dsp/TempoSyncRates.h"
 #include "fx/DelayNodeParts.h"
+#include "fx/NodeRates.h"
 #include "fx/nodes/FreqShifter.h"
 #include "fx/nodes/PitchShifter.h"
 
@@ -92,6 +93,22 @@ juce::String rateSyncText (float v)
 {
     const int index = tempoSyncDivisionIndex (v);
     return index >= 0 && index < tempoSyncDivisionCount ? juce::String (tempoSyncDivisionNames[index]) : juce::String();
+}
+
+juce::String delayMsText (float v)
+{
+    // The delay nodes' own law: 30 ms to 1 s, exponential over the knob.
+    return number (flooredTo (1000.0 * logInterpolate (juce::jlimit (0.0f, 1.0f, v), 0.03f, 1.0f), 0.1)) + "ms";
+}
+
+juce::String delaySyncText (float v)
+{
+    // Same division as the delay nodes pick: "1/128" at 0 up to "1/1" at 1.
+    static const char* const names[] = { "1/1",  "1/2D",  "1/1T",  "1/2",  "1/4D", "1/2T", "1/4",  "1/8D",
+                                          "1/4T", "1/8",   "1/16D", "1/8T", "1/16", "1/32D", "1/16T", "1/32",
+                                          "1/64D", "1/32T", "1/64", "1/128D", "1/64T", "1/128" };
+    const int index = (int) (21.0f - std::floor (v * 21.9999f));
+    return index >= 0 && index < 22 ? juce::String (names[index]) : juce::String();
 }
 
 juce::String semitoneText (float v) { return pitchText (v, false); }

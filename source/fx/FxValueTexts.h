@@ -16,6 +16,9 @@ juce::String chorusRateText (float v);
 juce::String flangerRateText (float v);
 juce::String phaserRateText (float v);
 juce::String rateHzText (float v);
+// Delay time of the delay types: milliseconds, or the tempo division with Sync on.
+juce::String delayMsText (float v);
+juce::String delaySyncText (float v);
 // Tremolo/pan with Sync on: the name of the tempo division its LFO runs at.
 juce::String rateSyncText (float v);
 // Pitch shift of the measured ratio: semitones, or cents with Detune on.

@@ -1,6 +1,7 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
+#include "common/RenderSummary.h"
 #include "fx/FxTypeTable.h"
 #include "fx/NodeFactory.h"
 
@@ -18,10 +19,15 @@
 // rates and block patterns, compared bit for bit with tests/data/fx-render-digests.txt.
 // Restructuring code under the nodes must not change a single sample.
 //
+// Speed work that changes the order of a sum may move the last bits: such a
+// type's renders must still match tests/data/fx-render-reference.txt (energy,
+// peak and sampled values per channel) within 1e-6, and only then get new digests.
+//
 // A deliberate change of a node's sound regenerates its lines (the others stay):
 //   QVK_UPDATE_RENDER_DIGESTS=11,13 build/test/qvk_unit_tests --gtest_filter='FxRenderDigest.*'
-// The value is "all" or a comma list of FX type numbers (the first column of the file).
-// Commit the rewritten file together with the change of sound.
+// and, for a change of sound rather than of the last bits, QVK_UPDATE_RENDER_REFERENCE
+// the same way. The value is "all" or a comma list of FX type numbers (the first
+// column of the files). Commit the rewritten files together with the change.
 namespace
 {
 const char* const typeNames[numFxTypes] = {
@@ -167,6 +173,10 @@ std::string keyOf (const std::string& line)
 }
 
 juce::String digestFile() { return QVK_TEST_DATA_DIR "/fx-render-digests.txt"; }
+juce::String referenceFile() { return QVK_TEST_DATA_DIR "/fx-render-reference.txt"; }
+
+constexpr int referenceValuesPerChannel = 100;
+constexpr double referenceTolerance = 1.0e-6;
 
 std::map<std::string, std::string> readDigests()
 {
@@ -179,11 +189,11 @@ std::map<std::string, std::string> readDigests()
     return lines;
 }
 
-// Types named by QVK_UPDATE_RENDER_DIGESTS; empty when it is not set.
-std::set<int> typesToRegenerate()
+// Types named by the environment variable; empty when it is not set.
+std::set<int> typesToRegenerate (const char* variable)
 {
     std::set<int> types;
-    const char* value = std::getenv ("QVK_UPDATE_RENDER_DIGESTS");
+    const char* value = std::getenv (variable);
     if (value == nullptr || *value == 0)
         return types;
 
@@ -203,7 +213,7 @@ std::set<int> typesToRegenerate()
 
 TEST (FxRenderDigest, EveryTypeRendersExactlyAsRecorded)
 {
-    const auto regenerate = typesToRegenerate();
+    const auto regenerate = typesToRegenerate ("QVK_UPDATE_RENDER_DIGESTS");
     auto recorded = readDigests();
     ASSERT_TRUE (! recorded.empty() || ! regenerate.empty()) << "no digests in " << digestFile();
 
@@ -230,4 +240,39 @@ TEST (FxRenderDigest, EveryTypeRendersExactlyAsRecorded)
     for (const auto& key : current)
         text << recorded[key] << "\n";
     ASSERT_TRUE (juce::File (digestFile()).replaceWithText (text, false, false, "\n"));
+}
+
+TEST (FxRenderDigest, EveryTypeRendersWithinToleranceOfReference)
+{
+    const auto regenerate = typesToRegenerate ("QVK_UPDATE_RENDER_REFERENCE");
+    auto recorded = rendersummary::readFile (referenceFile());
+    ASSERT_TRUE (! recorded.empty() || ! regenerate.empty()) << "no reference in " << referenceFile();
+
+    std::vector<std::pair<std::string, std::vector<double>>> current;
+    for (int type = 0; type < numFxTypes; ++type)
+        for (const auto& config : renderConfigs())
+        {
+            const auto key = std::to_string (type) + " " + typeNames[type] + " " + config.name;
+            const auto summary = rendersummary::summarise (render (type, config), referenceValuesPerChannel);
+
+            if (regenerate.count (type) != 0)
+                recorded[key] = summary;
+            else
+            {
+                const auto deviation = rendersummary::compare (recorded[key], summary);
+                EXPECT_LE (deviation.largest, referenceTolerance)
+                    << "render of " << key << " moved at value " << deviation.index;
+            }
+
+            current.emplace_back (key, recorded[key]);
+        }
+
+    if (regenerate.empty())
+        return;
+
+    ASSERT_TRUE (rendersummary::writeFile (referenceFile(),
+                                           "# FX render reference: type name config : per channel mean square, peak, "
+                                               + juce::String (referenceValuesPerChannel) + " sampled values\n"
+                                               "# Regenerate with QVK_UPDATE_RENDER_REFERENCE (see tests/unit/FxRenderDigestTest.cpp).\n",
+                                           current));
 }

@@ -237,6 +237,23 @@ TEST (FxValueTexts, DelayOffsetsReadTheMeasuredTimes)
     }
 }
 
+TEST (FxValueTexts, DelayTimesReadTheMeasuredEchoes)
+{
+    constexpr double fs = 48000.0;
+
+    for (float knob : { 0.0f, 0.3f, 0.5f, 0.9f })
+    {
+        noderig::Driver delay (std::make_unique<QvFxNode_SimpleDelay>(), fs, 256);
+        FxNodeParams p { knob, 0.5f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f };
+        const auto out = delay.run (noderig::impulse (2, (int) fs + (int) fs / 4, 100), p);
+        const double ms = (firstAudible (out, 0) - 100) * 1000.0 / fs;
+        const auto text = textOf (1, 0, knob);
+        EXPECT_TRUE (text.endsWith ("ms")) << text;
+        // Floored to 0.1 ms; the echo lands on a whole sample.
+        EXPECT_NEAR (numberIn (text), ms, 0.1 + 1000.0 / fs) << text;
+    }
+}
+
 TEST (FxValueTexts, LfoRatesReadTheRatesTheLfosRunAt)
 {
     struct Case { int type; float knob; };

@@ -65,13 +65,15 @@ float ShadedButtonShape::draw (juce::Graphics& g, const juce::Path& outline, juc
 //==============================================================================
 const QvCLAF_FxButton::TwoStateCaption* QvCLAF_FxButton::findTwoStateCaption (const juce::String& text) noexcept
 {
-    // "4/1/8/1" really shows "16/1" on its right half.
+    // "4/1/8/1" really shows "16/1" on its right half; the compressor's
+    // caption now says so itself.
     static const TwoStateCaption captions[] = {
         { "LP/HP", "LP", "HP", 0.93f },
         { "+/-", "+", "-", 1.7f },
         { "Sin/Tri", "Sin", "Tri", 0.93f },
         { "1/2", "1", "2", 0.93f },
         { "4/1/8/1", "4/1", "16/1", 0.68f },
+        { "4/1/16/1", "4/1", "16/1", 0.68f },
     };
 
     for (auto& caption : captions)
