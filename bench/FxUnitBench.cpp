@@ -1,9 +1,9 @@
 #include <JuceHeader.h>
 #include <benchmark/benchmark.h>
 
-#include "engine/modulation/ModSlotTable.h"
 #include "fx/FxTypeTable.h"
 #include "fx/FxUnitEng.h"
+#include "fx/ModSlotTable.h"
 
 // One 512-sample stereo block through an FX unit of the empty type with its
 // mix modulated by macro 1 (the unit's own gain stages and modulation sum).

@@ -21,9 +21,7 @@ forbid()
 }
 
 forbid engine 'gui' "the engine does not use the editor"
-# Enabled once the shared primitives (skewed exponential, gain ramps, phasor,
-# slew smoother, tone filter, ...) have moved from core/engine into source/dsp:
-# forbid fx 'core|engine' "the effects use neither the plug-in core nor the engine"
+forbid fx 'core|engine' "the effects use neither the plug-in core nor the engine"
 forbid dsp 'core|engine|fx|gui|text' "the signal primitives use nothing of the plug-in"
 forbid text 'core|engine|fx|gui|dsp' "the shared value texts use nothing of the plug-in"
 

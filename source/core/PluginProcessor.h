@@ -11,7 +11,7 @@
 #include "engine/MainEngine.h"
 #include "engine/ParamRouteMap.h"
 #include "engine/WaveformFeed.h"
-#include "engine/modulation/ModSlotTable.h"
+#include "fx/ModSlotTable.h"
 #include "gui/toolkit/QvMeter.h"
 
 #include <array>

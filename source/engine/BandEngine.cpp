@@ -1,6 +1,7 @@
 #include "engine/BandEngine.h"
 
 #include "dsp/RampGain.h"
+#include "engine/MainEngine.h"
 #include "fx/FxUnitEng.h"
 
 #include <cmath>
@@ -40,7 +41,8 @@ QvKORVEL_BandEngine::QvKORVEL_BandEngine (int band, const std::array<ModSlotTabl
     bandCtrlIds = bandCtrlIdTable->ids[(size_t) juce::jlimit (0, 2, bandIndex)];
 
     for (int u = 0; u < numUnits; ++u)
-        units[(size_t) u] = std::make_unique<QvKORVEL_FxUnitEng> (bandIndex, u, slotTables[(size_t) u], mainEngine);
+        units[(size_t) u] = std::make_unique<QvKORVEL_FxUnitEng> (bandIndex, u, slotTables[(size_t) u],
+                                                                  mainEngine != nullptr ? &mainEngine->transportPositionPpq : nullptr);
 }
 
 QvKORVEL_BandEngine::~QvKORVEL_BandEngine() = default;

@@ -4,7 +4,7 @@
 #include "engine/modulation/EnvEngine.h"
 #include "engine/modulation/LfoEngine.h"
 #include "engine/modulation/MacroEngine.h"
-#include "engine/modulation/ModSlotTable.h"
+#include "fx/ModSlotTable.h"
 #include "fx/FxUnitEng.h"
 #include "engine/WaveformFeed.h"
 
@@ -36,7 +36,7 @@ QvKORVEL_MainEngine::QvKORVEL_MainEngine (BandMeterSink& meters,
         envEngines[(size_t) i] = std::make_unique<QvMod2_EnvEngine> (&envParamStores[(size_t) i], i);
 
     macroEngine = std::make_unique<QvMod2_MacroEngine> (&macroParamStore);
-    masterFxUnit = std::make_unique<QvKORVEL_FxUnitEng> (3, 0, &masterUnitSlotTable, this);
+    masterFxUnit = std::make_unique<QvKORVEL_FxUnitEng> (3, 0, &masterUnitSlotTable, &transportPositionPpq);
 
     buildParameterIdGroups();
 

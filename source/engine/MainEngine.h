@@ -6,7 +6,7 @@
 #include "engine/EngineParamIds.h"
 #include "engine/EngineRoute.h"
 #include "engine/EqParamStore.h"
-#include "engine/GainRamp.h"
+#include "dsp/GainRamp.h"
 #include "engine/Limiter.h"
 #include "engine/MasterSection.h"
 #include "engine/ModDisplayFeed.h"

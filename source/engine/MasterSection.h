@@ -1,7 +1,7 @@
 #pragma once
 
 #include <JuceHeader.h>
-#include "engine/GainRamp.h"
+#include "dsp/GainRamp.h"
 
 #include <atomic>
 

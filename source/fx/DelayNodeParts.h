@@ -3,7 +3,7 @@
 #include <JuceHeader.h>
 
 #include "dsp/SoftClip.h"
-#include "fx/ToneFilter.h"
+#include "dsp/ToneFilter.h"
 
 #include <cmath>
 

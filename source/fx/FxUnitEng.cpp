@@ -1,6 +1,6 @@
 #include "fx/FxUnitEng.h"
 
-#include "engine/modulation/ModSlotTable.h"
+#include "fx/ModSlotTable.h"
 #include "fx/FxTypeTable.h"
 #include "fx/NodeFactory.h"
 #include "fx/nodes/None.h"
@@ -25,12 +25,13 @@ bool isEmptyType (int fxType)
 }
 } // namespace
 
-QvKORVEL_FxUnitEng::QvKORVEL_FxUnitEng (int band, int unit, ModSlotTable* slotTable, QvKORVEL_MainEngine* engine)
+QvKORVEL_FxUnitEng::QvKORVEL_FxUnitEng (int band, int unit, ModSlotTable* slotTable,
+                                        const std::atomic<float>* songPosition)
     : fxTypeTableRef (acquireFxTypeTable()),
       bandIndex (band),
       unitIndex (unit),
       modSlotTable (slotTable),
-      mainEngine (engine)
+      songPositionPpq (songPosition)
 {
     const juce::String prefix = bandIndex == 3 ? juce::String ("master_fx_")
                                                : bandNames[juce::jlimit (0, 2, bandIndex)] + "_unit" + juce::String (unitIndex + 1) + "_";
@@ -51,9 +52,9 @@ QvKORVEL_FxUnitEng::QvKORVEL_FxUnitEng (int band, int unit, ModSlotTable* slotTa
     offGain.setCurrentAndTargetValue (0.0f);
 
     activeNode = std::make_unique<QvFxNode_None>();
-    activeNode->mainEngine = mainEngine;
+    activeNode->songPositionPpq = songPositionPpq;
     pendingNode = std::make_unique<QvFxNode_None>();
-    pendingNode->mainEngine = mainEngine;
+    pendingNode->songPositionPpq = songPositionPpq;
 
     allocateBuffers ((int) processSpec.maximumBlockSize);
 
@@ -467,7 +468,7 @@ void QvKORVEL_FxUnitEng::serveNodeRequests()
         auto node = buildNode (fxType);
         const float bpm = tempoBpm.load();
         node->setTempo (bpm > 0.0f ? bpm : 120.0f);
-        node->mainEngine = mainEngine;
+        node->songPositionPpq = songPositionPpq;
         node->prepare (spec);
 
         {

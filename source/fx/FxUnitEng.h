@@ -13,7 +13,6 @@
 #include <unordered_map>
 
 class FxTypeTable;
-class QvKORVEL_MainEngine;
 class ModSlotTable;
 
 // One effect slot of a band or of the master section. Hosts one effect node
@@ -35,7 +34,8 @@ public:
     static constexpr double typeGapSeconds = 0.03;   // silence between them, at least
     static constexpr float emptyTypeGain = 0.82f;    // brings the empty type's two paths near unity at mix 0.5
 
-    QvKORVEL_FxUnitEng (int bandIndex, int unitIndex, ModSlotTable* modSlotTable, QvKORVEL_MainEngine* mainEngine);
+    QvKORVEL_FxUnitEng (int bandIndex, int unitIndex, ModSlotTable* modSlotTable,
+                        const std::atomic<float>* songPositionPpq);
     ~QvKORVEL_FxUnitEng() override;
 
     void prepare (const juce::dsp::ProcessSpec& spec) override;
@@ -110,7 +110,7 @@ private:
     juce::HeapBlock<char> modData;
     juce::dsp::AudioBlock<float> modBlock;
     bool modulatedFlags[numModulatedControls] {};
-    QvKORVEL_MainEngine* mainEngine = nullptr;
+    const std::atomic<float>* songPositionPpq = nullptr;
     juce::CriticalSection nodeLock;
 
     // FX type each node slot was built for (guarded by nodeLock; the audio

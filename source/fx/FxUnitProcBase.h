@@ -2,14 +2,13 @@
 
 #include <JuceHeader.h>
 
-#include "engine/modulation/Phasor.h"
-#include "engine/modulation/SlewSmoother.h"
+#include "dsp/Phasor.h"
+#include "dsp/SlewSmoother.h"
 #include "fx/ProcBase.h"
-#include "fx/ToneFilter.h"
+#include "dsp/ToneFilter.h"
 
+#include <atomic>
 #include <memory>
-
-class QvKORVEL_MainEngine;
 
 // The four knobs and four buttons of an FX unit, normalised 0..1 (buttons 0 or 1).
 struct FxNodeParams
@@ -67,7 +66,9 @@ public:
     // Runs on the builder thread before prepare and on the audio thread after.
     void setTempo (float bpm);
 
-    QvKORVEL_MainEngine* mainEngine = nullptr;
+    // The host's song position in quarter notes while the transport plays,
+    // -1 while it stops; null when no engine feeds one.
+    const std::atomic<float>* songPositionPpq = nullptr;
 
 protected:
     bool prepareToneFilters (const juce::dsp::ProcessSpec& spec);

@@ -3,7 +3,7 @@
 #include <JuceHeader.h>
 
 #include "engine/MainEngine.h"
-#include "engine/modulation/ModSlotTable.h"
+#include "fx/ModSlotTable.h"
 #include "engine/BandMeterFeed.h"
 #include "engine/WaveformFeed.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/BandEngine.h"
-#include "engine/modulation/ModSlotTable.h"
+#include "fx/ModSlotTable.h"
 #include "common/AudioTestHelpers.h"
 #include "common/ClickMeasure.h"
 #include "common/DspTestHelpers.h"

@@ -5,7 +5,7 @@
 #include "engine/Limiter.h"
 #include "engine/ThreeBandCrossover.h"
 #include "engine/ThreeBandEQ.h"
-#include "engine/modulation/ModSlotTable.h"
+#include "fx/ModSlotTable.h"
 #include "common/AudioTestHelpers.h"
 
 #include <functional>

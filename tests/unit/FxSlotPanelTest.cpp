@@ -1,6 +1,7 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
+#include "common/EditorRig.h"
 #include "common/MessageLoop.h"
 #include "core/PluginProcessor.h"
 #include "fx/FxTypeTable.h"
@@ -114,6 +115,59 @@ TEST (FxSlotPanel, EverySlotBindsItsOwnUnit)
         setFromHost (state, prefix + "modsrc51", 4.0f);
         EXPECT_EQ (slot.mixSlider.modKnobs[0].getSource(), 4);
     }
+}
+
+// A band slot of 268 x 155, as the band page gives it.
+TEST (FxSlotPanel, LaysOutAnExpandedSlot)
+{
+    using Rect = juce::Rectangle<int>;
+    SlotRig rig;
+    auto& slot = rig.slot;
+
+    EXPECT_EQ (slot.showHideButton.getBounds(), Rect (9, 4, 19, 19));
+    EXPECT_EQ (slot.powerButton.getBounds(), Rect (36, 4, 19, 19));
+    EXPECT_EQ (slot.menuButton.getBounds(), Rect (60, 5, 16, 17));
+    EXPECT_EQ (slot.fxTypeBox.getBounds(), Rect (80, 5, 99, 17));
+    EXPECT_EQ (slot.randomButton.getBounds(), Rect (183, 4, 19, 19));
+    EXPECT_EQ (slot.initButton.getBounds(), Rect (205, 4, 19, 19));
+    EXPECT_EQ (slot.dragButton.getBounds(), Rect (241, 4, 19, 19));
+
+    const int knobX[] = { 4, 58, 112, 166 }, buttonX[] = { 8, 62, 116, 170 };
+    for (int k = 0; k < 4; ++k)
+    {
+        EXPECT_EQ (slot.knobPanels[(size_t) k].getBounds(), Rect (knobX[k], 29, 52, 101)) << k;
+        EXPECT_EQ (slot.optionButtons[(size_t) k].getBounds(), Rect (buttonX[k], 127, 44, 20)) << k;
+    }
+    EXPECT_EQ (slot.mixSlider.getBounds(), Rect (219, 29, 42, 118));
+}
+
+// The knob sits on top at 1.17 times the panel's width with its two modulation
+// knobs side by side below; the mix has its caption on top and its modulation
+// knobs in the bottom corners. A knob's text is the function given, with no suffix.
+TEST (FxSlotPanel, KnobAndMixPanelsLayOutTheirParts)
+{
+    using Rect = juce::Rectangle<int>;
+
+    FxKnobPanel knob;
+    knob.setSize (60, 120);
+    EXPECT_EQ (knob.knob.getBounds(), Rect (0, 0, 60, 70));
+    EXPECT_EQ (knob.modKnobs[0].getBounds(), Rect (0, 78, 28, 28));
+    EXPECT_EQ (knob.modKnobs[1].getBounds(), Rect (32, 78, 28, 28));
+
+    knob.setSize (60, 71); // no room below the knob
+    EXPECT_TRUE (knob.modKnobs[0].getBounds().isEmpty());
+    EXPECT_TRUE (knob.modKnobs[1].getBounds().isEmpty());
+
+    knob.setValueToText ([] (float) { return juce::String ("1/4"); });
+    EXPECT_EQ (knob.knob.getTextFromValue (0.3), "1/4");
+
+    MixLevSlider mix;
+    mix.setSize (40, 200);
+    EXPECT_EQ (mix.label.getBounds(), Rect (0, 0, 40, 26));
+    EXPECT_EQ (mix.slider.getBounds(), Rect (0, 27, 40, 125));
+    EXPECT_EQ (mix.modKnobs[0].getBounds(), Rect (0, 181, 19, 19));
+    EXPECT_EQ (mix.modKnobs[1].getBounds(), Rect (21, 181, 19, 19));
+    EXPECT_EQ (mix.label.getText(), "Mix");
 }
 
 //==============================================================================
@@ -310,8 +364,8 @@ TEST (FxSlotPanel, ARestoredStateKeepsItsValuesWhenTheTypeChanges)
 
 //==============================================================================
 // "R": twelve draws, three per knob; the knob takes the first, a modulation
-// slot with a source the second or third. "C": the type's knob and mix
-// defaults and a neutral depth where a source is set. Neither touches sources,
+// slot with a source the second or third; the mix stays. "C": the type's
+// knob and mix defaults and a neutral depth where a source is set. Neither touches sources,
 // buttons or unassigned depths.
 TEST (FxSlotPanel, RandomiseAndInitialiseChangeOnlyKnobsAndAssignedDepths)
 {
@@ -322,6 +376,8 @@ TEST (FxSlotPanel, RandomiseAndInitialiseChangeOnlyKnobsAndAssignedDepths)
     setFromHost (rig.state, rig.id ("moddep21"), 0.7f);
     setFromHost (rig.state, rig.id ("button2"), 1.0f);
     setFromHost (rig.state, rig.id ("slider"), 0.9f);
+    setFromHost (rig.state, rig.id ("modsrc52"), 1.0f);
+    setFromHost (rig.state, rig.id ("moddep52"), 0.2f);
 
     rig.slot.random.setSeed (1234);
     juce::Random reference (1234);
@@ -356,6 +412,8 @@ TEST (FxSlotPanel, RandomiseAndInitialiseChangeOnlyKnobsAndAssignedDepths)
     EXPECT_EQ (plain (rig.state, rig.id ("modsrc11")), 2.0f);
     EXPECT_EQ (plain (rig.state, rig.id ("modsrc42")), 5.0f);
     EXPECT_EQ (plain (rig.state, rig.id ("button2")), 1.0f);
+    EXPECT_EQ (plain (rig.state, rig.id ("moddep52")), 0.5f) << "the mix's assigned slot, like the knobs'";
+    EXPECT_EQ (plain (rig.state, rig.id ("modsrc52")), 1.0f);
 }
 
 // Power off greys the knobs, buttons and mix; the header stays usable and
@@ -572,6 +630,76 @@ TEST (FxSlotPanel, CollapsedSlotShowsOnlyItsHeader)
         EXPECT_TRUE (slot.getLocalBounds().contains (c->getBounds())) << c->getBounds().toString();
         EXPECT_FALSE (c->getBounds().isEmpty());
     }
+}
+
+// Inside the editor the arrow stores the slot's collapsed flag in the UI state.
+// A slot gone before its delayed popup refresh, or before its menu answers,
+// is left alone.
+TEST (FxSlotPanel, ArrowStoresTheHideStateAndLateCallbacksFindNoSlot)
+{
+    testhelpers::forgetSettings();
+    {
+        QvkorvelAudioProcessor processor;
+        testhelpers::RecordingEditor editor (processor);
+        const auto hideStates = [&] { return processor.getValueTreeState()->state.getChildWithName ("uistate")
+                                                                                 .getProperty ("fxHideStates2").toString(); };
+        ASSERT_EQ (hideStates(), "0_1_1_1_1");
+
+        {
+            Slot slot (*processor.getValueTreeState(), 1, 0, {}, processor.loadingValue);
+            editor.addChildComponent (slot);
+            slot.showHideButton.triggerClick();
+            testhelpers::runMessageLoopUntil ([&] { return hideStates() != "0_1_1_1_1"; }, 2000);
+            EXPECT_EQ (hideStates(), "1_1_1_1_1");
+        }
+        testhelpers::runMessageLoopFor (1100); // the destroyed slot's popup refresh comes due
+    }
+    testhelpers::forgetSettings();
+}
+
+namespace
+{
+    // A type box whose menu answers when the test says so.
+    struct HeldMenuTypeBox : QvFxTypeBox
+    {
+        void launchMenu (juce::PopupMenu, const juce::PopupMenu::Options&, std::function<void (int)> callback) override
+        {
+            answer = std::move (callback);
+        }
+        std::function<void (int)> answer;
+    };
+}
+
+TEST (FxSlotPanel, TypeMenuAnswerReachesOnlyALiveBox)
+{
+    std::vector<int> picks;
+    std::function<void (int)> answer;
+    {
+        HeldMenuTypeBox box;
+        box.onUserPick = [&] (int id) { picks.push_back (id); };
+        box.showPopup();
+        ASSERT_TRUE (box.answer != nullptr);
+        box.answer (0); // dismissed
+        box.answer (8);
+        EXPECT_EQ (picks, std::vector<int> { 8 });
+        EXPECT_EQ (box.getSelectedId(), 0) << "the pick goes through the slot, not the box";
+
+        box.showPopup();
+        answer = box.answer;
+    }
+    answer (5);
+    EXPECT_EQ (picks.size(), 1u);
+}
+
+// Timer 0 ends the preset loader's hold on this slot.
+TEST (FxSlotPanel, TimerZeroClearsThePresetLoadingFlag)
+{
+    SlotRig rig;
+    rig.slot.presetLoadingValue = 1;
+    EXPECT_EQ ((int) rig.processor.loadingValue.getValue(), 1);
+    rig.slot.startTimer (0, 100);
+    EXPECT_TRUE (testhelpers::runMessageLoopUntil ([&] { return (int) rig.processor.loadingValue.getValue() == 0; }, 2000));
+    EXPECT_FALSE (rig.slot.isTimerRunning (0));
 }
 
 //==============================================================================

@@ -3,7 +3,7 @@
 #include "common/AllocationGuard.h"
 #include "common/AudioTestHelpers.h"
 #include "common/FxUnitTestRig.h"
-#include "engine/modulation/ModSlotTable.h"
+#include "fx/ModSlotTable.h"
 
 #include <cmath>
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/modulation/LfoShapes.h"
-#include "engine/modulation/Phasor.h"
-#include "engine/modulation/SlewSmoother.h"
+#include "dsp/Phasor.h"
+#include "dsp/SlewSmoother.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/modulation/ModSignalBuffer.h"
-#include "engine/modulation/ModSlotTable.h"
+#include "fx/ModSlotTable.h"
 
 #include <array>
 #include <limits>

@@ -53,7 +53,7 @@ TEST (TrePanNode, SyncedLfoLocksToTheSongPosition)
     // "1/4" at 120 bpm: one cycle per beat, so the gain is 0 on every beat and
     // at its peak half-way between.
     singlenode::NodeRig rig (std::make_unique<QvFxNode_TrePan>(), rate, 128);
-    rig.node->mainEngine = &fixture.engine;
+    rig.node->songPositionPpq = &fixture.engine.transportPositionPpq;
     rig.params = { 14.5f / 26.9999f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f };
 
     const double samplesPerBeat = rate * 0.5;
@@ -120,7 +120,7 @@ TEST (TrePanNode, PullTowardsTheSongPositionTakesTheShorterWay)
     auto probe = std::make_unique<TrePanPhaseProbe>();
     auto* lfo = probe.get();
     singlenode::NodeRig rig (std::move (probe), rate, 128);
-    rig.node->mainEngine = &fixture.engine;
+    rig.node->songPositionPpq = &fixture.engine.transportPositionPpq;
     rig.params = { 14.5f / 26.9999f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f };
 
     const double samplesPerBeat = rate * 0.5;

@@ -4,8 +4,8 @@
 
 #include "engine/modulation/LfoParamStore.h"
 #include "engine/modulation/ModEngineBase.h"
-#include "engine/modulation/Phasor.h"
-#include "engine/modulation/SlewSmoother.h"
+#include "dsp/Phasor.h"
+#include "dsp/SlewSmoother.h"
 
 #include <array>
 

@@ -6,11 +6,7 @@
 
 namespace
 {
-float chorusShape (float x)
-{
-    const float t = 1.0f - 2.0f * std::abs (x - 0.5f);
-    return t * t;
-}
+constexpr float lowestRateHz = 0.1f, highestRateHz = 2.05f;
 } // namespace
 
 void QvFxNode_Chorus::FeedbackHighPass::prepare (double rate)
@@ -31,17 +27,15 @@ float QvFxNode_Chorus::FeedbackHighPass::process (float x, int channel) noexcept
 }
 
 QvFxNode_Chorus::QvFxNode_Chorus()
-    : shapeTable (chorusShape, 0.0f, 1.0f, 128)
+    : shapeTable (squaredTriangle, 0.0f, 1.0f, 128)
 {
 }
 
 void QvFxNode_Chorus::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    processSpec = spec;
     const double fs = spec.sampleRate;
+    prepareLfoNode (spec, 300.0f, 17000.0f, 50.0f);
     prepareRingBuffer (8192);
-    prepareToneFilters (processSpec);
-    prepareLfo (processSpec);
     feedbackHighPass.prepare (fs);
 
     modScale = (float) fs * 0.015f;
@@ -52,14 +46,7 @@ void QvFxNode_Chorus::prepare (const juce::dsp::ProcessSpec& spec)
     snapRamp (hpRamp, fs, 0.0005);
     snapRamp (lpRamp, fs, 0.0005);
     snapRamp (widthRamp, fs, 0.001);
-
-    lpToneLow = 300.0f;
-    lpToneHigh = juce::jmax (juce::jmin ((float) fs * 0.5f, 17000.0f), 300.0f);
-    hpToneLow = 50.0f;
-    hpToneHigh = 1000.0f;
     controlCountdown = 0;
-    // New filters and LFO: tune them from the knobs on the next block.
-    firstUpdate = true;
 }
 
 void QvFxNode_Chorus::reset()
@@ -82,13 +69,10 @@ void QvFxNode_Chorus::updateParams (const FxModBlock& modBlock, const FxNodePara
                                     int numSamples)
 {
     widthRamp.setTargetValue (params.button2 > 0.0f ? 0.9f : 0.1f);
-    rateRamp.setTargetValue (modulatedKnob (params.knob1, modLaneKnob1, modBlock, modulatedFlags, numSamples, 0.0001f, 0.9999f));
+    stepLfoRate (rateRamp, modulatedKnob (params.knob1, modLaneKnob1, modBlock, modulatedFlags, numSamples, 0.0001f, 0.9999f),
+                 lowestRateHz, highestRateHz);
     depthRamp.setTargetValue (depthFromKnob (modulatedKnob (params.knob2, modLaneKnob2, modBlock, modulatedFlags, numSamples, 0.0001f, 0.9999f)));
-    hpRamp.setTargetValue (modulatedKnob (params.knob3, modLaneKnob3, modBlock, modulatedFlags, numSamples, 0.0f, 1.0f));
-    lpRamp.setTargetValue (modulatedKnob (params.knob4, modLaneKnob4, modBlock, modulatedFlags, numSamples, 0.0f, 1.0f));
-
-    stepToneRamp (hpRamp, *hpToneFilter, hpToneLow, hpToneHigh, firstUpdate);
-    stepToneRamp (lpRamp, *lpToneFilter, lpToneLow, lpToneHigh, firstUpdate);
+    stepToneKnobs (hpRamp, lpRamp, modBlock, params, modulatedFlags, numSamples);
     firstUpdate = false;
 }
 
@@ -96,42 +80,18 @@ void QvFxNode_Chorus::processWithModulation (const juce::dsp::ProcessContextRepl
                                              const FxModBlock& modBlock, const FxNodeParams* params,
                                              const bool* modulatedFlags, int numSamples)
 {
-    if (FxNodeLfo == nullptr || numSamples <= 0)
-        return;
-
     // The feedback ring's decaying tail must not turn denormal.
     const juce::ScopedNoDenormals noDenormals;
-    const bool firstBlock = firstUpdate;
-    updateParams (modBlock, *params, modulatedFlags, numSamples);
-
-    auto block = context.getOutputBlock().getSubBlock (0, (size_t) numSamples);
-    block.multiplyBy (0.25f);
-    renderWet (context, numSamples, firstBlock);
-    block.multiplyBy (4.05f);
-
-    restartIfNonFinite (context.getOutputBlock(), numSamples);
+    processWetAtQuarterLevel (context, numSamples, 4.05f,
+                              [&] { updateParams (modBlock, *params, modulatedFlags, numSamples); },
+                              [&] { renderWet (context, numSamples); });
 }
 
-void QvFxNode_Chorus::renderWet (const juce::dsp::ProcessContextReplacing<float>& context, int numSamples,
-                                 bool firstBlock)
+void QvFxNode_Chorus::renderWet (const juce::dsp::ProcessContextReplacing<float>& context, int numSamples)
 {
-    FxNodeLfo->secondChannelOffset = widthRamp.getNextValue() * 0.5f;
-
-    if (rateRamp.isSmoothing() || firstBlock)
-    {
-        const float v = rateRamp.getNextValue();
-        FxNodeLfo->rate.setCurrentAndTargetValue (std::exp (std::log (0.1f) + (std::log (2.05f) - std::log (0.1f)) * v));
-    }
-
-    generatePhase (*FxNodeLfo, lfoWork, numSamples);
-    float* sweep[2] = { lfoWork.getChannelPointer (0), lfoWork.getChannelPointer (1) };
-
-    for (int n = 0; n < numSamples; ++n)
-    {
-        const float depth = depthRamp.getNextValue();
-        sweep[0][n] = shapeTable (sweep[0][n]) * depth;
-        sweep[1][n] = shapeTable (sweep[1][n]) * depth;
-    }
+    runLfo (widthRamp, numSamples);
+    shapeSweep (shapeTable, depthRamp, numSamples);
+    const float* sweep[2] = { lfoWork.getChannelPointer (0), lfoWork.getChannelPointer (1) };
 
     processHighPass (*hpToneFilter, context, numSamples);
     processLowPass (*lpToneFilter, context, numSamples);
@@ -193,9 +153,5 @@ void QvFxNode_Chorus::applyParamsNow (FxNodeParams params)
     lpRamp.setCurrentAndTargetValue (params.knob4);
     widthRamp.setTargetValue (params.button2 > 0.0f ? 0.9f : 0.1f);
 
-    if (hpToneFilter != nullptr)
-    {
-        tuneToneFilter (*hpToneFilter, params.knob3, hpToneLow, hpToneHigh);
-        tuneToneFilter (*lpToneFilter, params.knob4, lpToneLow, lpToneHigh);
-    }
+    tuneToneKnobs (params.knob3, params.knob4);
 }

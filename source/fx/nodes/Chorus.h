@@ -1,12 +1,11 @@
 #pragma once
 
-#include "fx/FxUnitProcBase.h"
-#include "fx/nodes/ToneKnobRamp.h"
+#include "fx/LfoNodeBase.h"
 
 // Stereo chorus: the band-limited input is read back from a delay line at 7 ms
 // plus up to 15 ms x depth, swept by an LFO whose channel phases sit 0.05 or
 // 0.45 of a cycle apart, with a little cross-feedback. Outputs the wet signal only.
-class QvFxNode_Chorus : public QvFxUnitProcBase
+class QvFxNode_Chorus : public QvLfoNodeBase
 {
 public:
     QvFxNode_Chorus();
@@ -32,7 +31,7 @@ private:
 
     void updateParams (const FxModBlock& modBlock, const FxNodeParams& params, const bool* modulatedFlags,
                        int numSamples);
-    void renderWet (const juce::dsp::ProcessContextReplacing<float>& context, int numSamples, bool firstBlock);
+    void renderWet (const juce::dsp::ProcessContextReplacing<float>& context, int numSamples);
     static float depthFromKnob (float v);
 
     int wholeDelay[2] = { 1, 1 };

@@ -2,7 +2,7 @@
 
 #include <JuceHeader.h>
 
-#include "fx/ToneFilter.h"
+#include "dsp/ToneFilter.h"
 #include "fx/nodes/NodeRamps.h"
 #include "fx/nodes/PlateSections.h"
 

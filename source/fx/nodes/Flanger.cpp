@@ -4,30 +4,24 @@
 
 namespace
 {
-float triShape (float x)
-{
-    const float t = 1.0f - 2.0f * std::abs (x - 0.5f);
-    return juce::jlimit (0.000001f, 0.999999f, t * t);
-}
-
 float delayFraction (float v)
 {
     return v * 0.899999f + 0.1f;
 }
+
+constexpr float lowestRateHz = 0.07f, highestRateHz = 10.0f;
 } // namespace
 
 QvFxNode_Flanger::QvFxNode_Flanger()
-    : shapeTable (triShape, 0.0f, 1.0f, 256)
+    : shapeTable (squaredTriangleInside, 0.0f, 1.0f, 256)
 {
 }
 
 void QvFxNode_Flanger::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    processSpec = spec;
     const double fs = spec.sampleRate;
+    prepareLfoNode (spec, 380.0f, 13800.0f, 500.0f);
     prepareRingBuffer (circleSize + 2);
-    prepareToneFilters (processSpec);
-    prepareLfo (processSpec);
 
     snapRamp (rateRamp, fs, 0.0005);
     snapRamp (depthRamp, fs, 0.005);
@@ -38,18 +32,12 @@ void QvFxNode_Flanger::prepare (const juce::dsp::ProcessSpec& spec)
     modScale = (float) fs * 0.015f;
     modOffset = (float) fs * 0.00546f;
 
-    lpToneLow = 380.0f;
-    lpToneHigh = juce::jmax (juce::jmin ((float) fs * 0.5f, 13800.0f), 380.0f);
-    hpToneLow = 500.0f;
-    hpToneHigh = 1000.0f;
     setToneCutoff (*hpToneFilter, 500.0f);
     setToneCutoff (*lpToneFilter, juce::jmin ((float) fs * 0.4999f, lpToneHigh));
     FxNodeLfo->secondChannelOffset = 0.35f;
 
     previousOutput[0] = previousOutput[1] = 0.0f;
     writeIndex = 0;
-    // New filters and LFO: tune them from the knobs on the next block.
-    firstUpdate = true;
 }
 
 void QvFxNode_Flanger::reset()
@@ -61,11 +49,6 @@ void QvFxNode_Flanger::reset()
     }
 }
 
-void QvFxNode_Flanger::setLfoRate (float v)
-{
-    FxNodeLfo->rate.setCurrentAndTargetValue (std::exp (std::log (0.07f) + (std::log (10.0f) - std::log (0.07f)) * v));
-}
-
 void QvFxNode_Flanger::updateParams (const FxModBlock& modBlock, const FxNodeParams& params, const bool* modulatedFlags,
                                      int numSamples)
 {
@@ -73,8 +56,7 @@ void QvFxNode_Flanger::updateParams (const FxModBlock& modBlock, const FxNodePar
     polarityRamp.setTargetValue (params.button3 == 0.0f ? 1.0f : -1.0f);
 
     const float rate = modulatedKnob (params.knob1, modLaneKnob1, modBlock, modulatedFlags, numSamples, 0.0001f, 0.999999f);
-    if (noderamp::stepTowards (rateRamp, rate, firstUpdate))
-        setLfoRate (rateRamp.getCurrentValue());
+    stepLfoRate (rateRamp, rate, lowestRateHz, highestRateHz);
 
     depthRamp.setTargetValue (modulatedKnob (params.knob2, modLaneKnob2, modBlock, modulatedFlags, numSamples, 0.00001f, 0.999999f));
 
@@ -91,19 +73,11 @@ void QvFxNode_Flanger::processWithModulation (const juce::dsp::ProcessContextRep
                                               const FxModBlock& modBlock, const FxNodeParams* params,
                                               const bool* modulatedFlags, int numSamples)
 {
-    if (FxNodeLfo == nullptr || numSamples <= 0)
-        return;
-
     // The feedback ring's decaying tail must not turn denormal.
     const juce::ScopedNoDenormals noDenormals;
-    updateParams (modBlock, *params, modulatedFlags, numSamples);
-
-    auto block = context.getOutputBlock().getSubBlock (0, (size_t) numSamples);
-    block.multiplyBy (0.25f);
-    renderWet (context, numSamples);
-    block.multiplyBy (4.0f);
-
-    restartIfNonFinite (context.getOutputBlock(), numSamples);
+    processWetAtQuarterLevel (context, numSamples, 4.0f,
+                              [&] { updateParams (modBlock, *params, modulatedFlags, numSamples); },
+                              [&] { renderWet (context, numSamples); });
 }
 
 void QvFxNode_Flanger::renderWet (const juce::dsp::ProcessContextReplacing<float>& context, int numSamples)
@@ -186,7 +160,7 @@ void QvFxNode_Flanger::applyParamsNow (FxNodeParams params)
 
     if (FxNodeLfo != nullptr)
     {
-        setLfoRate (params.knob1);
+        setLfoRate (params.knob1, lowestRateHz, highestRateHz);
         setToneCutoff (*hpToneFilter, 500.0f);
         setToneCutoff (*lpToneFilter, juce::jmin (lpToneFilter->sampleRate * 0.4999f, lpToneHigh));
     }

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "fx/FxUnitProcBase.h"
-#include "fx/nodes/ToneKnobRamp.h"
+#include "fx/LfoNodeBase.h"
 
 // Flanger with band-limited feedback: each channel writes its input plus the
 // fed-back output into a 2048-sample circle and reads it back at a delay swept
 // by an LFO. Delays are in samples whatever the sample rate. Outputs the wet signal only.
-class QvFxNode_Flanger : public QvFxUnitProcBase
+class QvFxNode_Flanger : public QvLfoNodeBase
 {
 public:
     QvFxNode_Flanger();
@@ -23,7 +22,6 @@ private:
     void updateParams (const FxModBlock& modBlock, const FxNodeParams& params, const bool* modulatedFlags,
                        int numSamples);
     void renderWet (const juce::dsp::ProcessContextReplacing<float>& context, int numSamples);
-    void setLfoRate (float v);
 
     BlockRamp rateRamp { 0.5f };
     BlockRamp depthRamp { 0.5f };

@@ -2,7 +2,7 @@
 
 #include <JuceHeader.h>
 
-#include "fx/ToneFilter.h"
+#include "dsp/ToneFilter.h"
 
 // Linear ramp of a node control. A new target restarts the full ramp from the
 // present value; the same target again changes nothing.

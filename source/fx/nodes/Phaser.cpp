@@ -6,11 +6,7 @@
 
 namespace
 {
-float chorusShape (float x)
-{
-    const float t = 1.0f - 2.0f * std::abs (x - 0.5f);
-    return t * t;
-}
+constexpr float lowestRateHz = 0.05f, highestRateHz = 10.0f;
 
 void flushTiny (float& s, float threshold)
 {
@@ -20,16 +16,14 @@ void flushTiny (float& s, float threshold)
 } // namespace
 
 QvFxNode_Phaser::QvFxNode_Phaser()
-    : shapeTable (chorusShape, 0.0f, 1.0f, 128)
+    : shapeTable (squaredTriangle, 0.0f, 1.0f, 128)
 {
 }
 
 void QvFxNode_Phaser::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    processSpec = spec;
     const double fs = spec.sampleRate;
-    prepareToneFilters (processSpec);
-    prepareLfo (processSpec);
+    prepareLfoNode (spec, 300.0f, 13000.0f, 250.0f);
 
     snapRamp (rateRamp, fs, 0.0005);
     snapRamp (depthRamp, fs, 0.01);
@@ -42,11 +36,6 @@ void QvFxNode_Phaser::prepare (const juce::dsp::ProcessSpec& spec)
     sweepLow = 400.0f / nyquist;
     sweepHigh = juce::jmax (8000.0f / nyquist, sweepLow);
 
-    lpToneLow = 300.0f;
-    lpToneHigh = juce::jmax (juce::jmin (nyquist, 13000.0f), 300.0f);
-    hpToneLow = 250.0f;
-    hpToneHigh = 1000.0f;
-
     for (auto& channel : stages)
         for (auto& stage : channel)
         {
@@ -56,9 +45,6 @@ void QvFxNode_Phaser::prepare (const juce::dsp::ProcessSpec& spec)
             stage.state = 0.0f;
         }
     feedback[0] = feedback[1] = 0.0f;
-
-    // New filters and LFO: tune them from the knobs on the next block.
-    firstUpdate = true;
 }
 
 void QvFxNode_Phaser::reset()
@@ -73,11 +59,6 @@ void QvFxNode_Phaser::reset()
         clearToneStates (*hpToneFilter);
         clearToneStates (*lpToneFilter);
     }
-}
-
-void QvFxNode_Phaser::setLfoRate (float v)
-{
-    FxNodeLfo->rate.setCurrentAndTargetValue (std::exp (std::log (0.05f) + (std::log (10.0f) - std::log (0.05f)) * v));
 }
 
 void QvFxNode_Phaser::setToneTargets (float cutoff, bool highPassMode)
@@ -100,8 +81,7 @@ void QvFxNode_Phaser::updateParams (const FxModBlock& modBlock, const FxNodePara
     widthRamp.setTargetValue (params.button2 > 0.0f ? 0.9f : 0.0f);
 
     const float rate = modulatedKnob (params.knob1, modLaneKnob1, modBlock, modulatedFlags, numSamples, 0.0f, 1.0f);
-    if (noderamp::stepTowards (rateRamp, rate, firstUpdate))
-        setLfoRate (rateRamp.getCurrentValue());
+    stepLfoRate (rateRamp, rate, lowestRateHz, highestRateHz);
 
     depthRamp.setTargetValue (modulatedKnob (params.knob2, modLaneKnob2, modBlock, modulatedFlags, numSamples, 0.0f, 1.0f));
     feedbackRamp.setTargetValue (modulatedKnob (params.knob3, modLaneKnob3, modBlock, modulatedFlags, numSamples, 0.001f, 1.0f));
@@ -110,8 +90,7 @@ void QvFxNode_Phaser::updateParams (const FxModBlock& modBlock, const FxNodePara
     setToneTargets (modulatedKnob (params.knob4, modLaneKnob4, modBlock, modulatedFlags, numSamples, -1.0e9f, 1.0e9f),
                     params.button4 != 0.0f);
 
-    stepToneRamp (hpRamp, *hpToneFilter, hpToneLow, hpToneHigh, firstUpdate);
-    stepToneRamp (lpRamp, *lpToneFilter, lpToneLow, lpToneHigh, firstUpdate);
+    stepToneRamps (hpRamp, lpRamp);
     firstUpdate = false;
 }
 
@@ -119,33 +98,17 @@ void QvFxNode_Phaser::processWithModulation (const juce::dsp::ProcessContextRepl
                                              const FxModBlock& modBlock, const FxNodeParams* params,
                                              const bool* modulatedFlags, int numSamples)
 {
-    if (FxNodeLfo == nullptr || numSamples <= 0)
-        return;
-
-    updateParams (modBlock, *params, modulatedFlags, numSamples);
-
-    auto block = context.getOutputBlock().getSubBlock (0, (size_t) numSamples);
-    block.multiplyBy (0.25f);
-    renderWet (context, numSamples);
-    block.multiplyBy (4.0f);
-
-    restartIfNonFinite (context.getOutputBlock(), numSamples);
+    processWetAtQuarterLevel (context, numSamples, 4.0f,
+                              [&] { updateParams (modBlock, *params, modulatedFlags, numSamples); },
+                              [&] { renderWet (context, numSamples); });
 }
 
 void QvFxNode_Phaser::renderWet (const juce::dsp::ProcessContextReplacing<float>& context, int numSamples)
 {
     const float k = std::sqrt (juce::jmax (feedbackRamp.getNextValue(), 0.0f)) * 0.697f + 0.3f;
-    FxNodeLfo->secondChannelOffset = widthRamp.getNextValue() * 0.5f;
-
-    generatePhase (*FxNodeLfo, lfoWork, numSamples);
-    float* sweep[2] = { lfoWork.getChannelPointer (0), lfoWork.getChannelPointer (1) };
-
-    for (int n = 0; n < numSamples; ++n)
-    {
-        const float depth = depthRamp.getNextValue();
-        sweep[0][n] = shapeTable (sweep[0][n]) * depth;
-        sweep[1][n] = shapeTable (sweep[1][n]) * depth;
-    }
+    runLfo (widthRamp, numSamples);
+    shapeSweep (shapeTable, depthRamp, numSamples);
+    const float* sweep[2] = { lfoWork.getChannelPointer (0), lfoWork.getChannelPointer (1) };
 
     for (auto& channel : stages)
         for (auto& stage : channel)
@@ -221,8 +184,7 @@ void QvFxNode_Phaser::applyParamsNow (FxNodeParams params)
 
     if (FxNodeLfo != nullptr)
     {
-        setLfoRate (params.knob1);
-        tuneToneFilter (*hpToneFilter, hpRamp.getTargetValue(), hpToneLow, hpToneHigh);
-        tuneToneFilter (*lpToneFilter, lpRamp.getTargetValue(), lpToneLow, lpToneHigh);
+        setLfoRate (params.knob1, lowestRateHz, highestRateHz);
+        tuneToneKnobs (hpRamp.getTargetValue(), lpRamp.getTargetValue());
     }
 }

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "fx/FxUnitProcBase.h"
-#include "fx/nodes/ToneKnobRamp.h"
+#include "fx/LfoNodeBase.h"
 
 // Six-stage phaser: first-order allpass stages whose common coefficient an LFO
 // sweeps between about 400 Hz and 8000 Hz, with soft-clipped, band-limited
 // feedback. Outputs the wet signal; the notches appear in the unit's mix.
-class QvFxNode_Phaser : public QvFxUnitProcBase
+class QvFxNode_Phaser : public QvLfoNodeBase
 {
 public:
     QvFxNode_Phaser();
@@ -35,7 +34,6 @@ private:
     void updateParams (const FxModBlock& modBlock, const FxNodeParams& params, const bool* modulatedFlags,
                        int numSamples);
     void renderWet (const juce::dsp::ProcessContextReplacing<float>& context, int numSamples);
-    void setLfoRate (float v);
     void setToneTargets (float cutoff, bool highPassMode);
 
     BlockRamp rateRamp { 0.5f };

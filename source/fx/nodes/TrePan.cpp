@@ -1,6 +1,5 @@
 #include "fx/nodes/TrePan.h"
 
-#include "engine/MainEngine.h"
 #include "fx/NodeRates.h"
 
 #include <cmath>
@@ -12,16 +11,10 @@ float sinShape (float x)
     const float w = juce::MathConstants<float>::twoPi * x;
     return 0.46f - 0.5f * std::cos (w) + 0.04f * std::cos (2.0f * w);
 }
-
-float triShape (float x)
-{
-    const float t = 1.0f - 2.0f * std::abs (x - 0.5f);
-    return juce::jlimit (0.000001f, 0.999999f, t * t);
-}
 } // namespace
 
 QvFxNode_TrePan::QvFxNode_TrePan()
-    : sinTable (sinShape, 0.0f, 1.0f, 128), triTable (triShape, 0.0f, 1.0f, 128)
+    : sinTable (sinShape, 0.0f, 1.0f, 128), triTable (squaredTriangleInside, 0.0f, 1.0f, 128)
 {
 }
 
@@ -32,23 +25,14 @@ std::unique_ptr<QvFxUnitProcBase> QvFxNode_TrePan::makeTrePanNode()
 
 void QvFxNode_TrePan::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    processSpec = spec;
     const double fs = spec.sampleRate;
     invSampleRate = 1.0f / (float) fs;
-    prepareToneFilters (processSpec);
-    prepareLfo (processSpec);
+    prepareLfoNode (spec, 100.0f, 18000.0f, 25.0f);
 
     snapRamp (rateRamp, fs, 0.001);
     snapRamp (widthRamp, fs, 0.0006);
     snapRamp (hpRamp, fs, 0.0005);
     snapRamp (lpRamp, fs, 0.0005);
-
-    lpToneLow = 100.0f;
-    lpToneHigh = juce::jmax (juce::jmin ((float) fs * 0.5f, 18000.0f), 100.0f);
-    hpToneLow = 25.0f;
-    hpToneHigh = 1000.0f;
-    // New filters and LFO: tune them from the knobs on the next block.
-    firstUpdate = true;
 }
 
 void QvFxNode_TrePan::reset()
@@ -79,11 +63,7 @@ void QvFxNode_TrePan::updateParams (const FxModBlock& modBlock, const FxNodePara
         FxNodeLfo->rate.setCurrentAndTargetValue (rateRamp.getCurrentValue());
 
     widthRamp.setTargetValue (modulatedKnob (params.knob2, modLaneKnob2, modBlock, modulatedFlags, numSamples, 0.0f, 1.0f));
-    hpRamp.setTargetValue (modulatedKnob (params.knob3, modLaneKnob3, modBlock, modulatedFlags, numSamples, 0.0f, 1.0f));
-    lpRamp.setTargetValue (modulatedKnob (params.knob4, modLaneKnob4, modBlock, modulatedFlags, numSamples, 0.0f, 1.0f));
-
-    stepToneRamp (hpRamp, *hpToneFilter, hpToneLow, hpToneHigh, firstUpdate);
-    stepToneRamp (lpRamp, *lpToneFilter, lpToneLow, lpToneHigh, firstUpdate);
+    stepToneKnobs (hpRamp, lpRamp, modBlock, params, modulatedFlags, numSamples);
     firstUpdate = false;
 }
 
@@ -91,27 +71,22 @@ void QvFxNode_TrePan::processWithModulation (const juce::dsp::ProcessContextRepl
                                              const FxModBlock& modBlock, const FxNodeParams* params,
                                              const bool* modulatedFlags, int numSamples)
 {
-    if (FxNodeLfo == nullptr || numSamples <= 0)
-        return;
-
-    updateParams (modBlock, *params, modulatedFlags, numSamples);
-
-    auto block = context.getOutputBlock().getSubBlock (0, (size_t) numSamples);
-    block.multiplyBy (0.25f);
-    renderWet (context, numSamples);
-    processHighPass (*hpToneFilter, context, numSamples);
-    processLowPass (*lpToneFilter, context, numSamples);
-    block.multiplyBy (4.18f);
-
-    restartIfNonFinite (context.getOutputBlock(), numSamples);
+    processWetAtQuarterLevel (context, numSamples, 4.18f,
+                              [&] { updateParams (modBlock, *params, modulatedFlags, numSamples); },
+                              [&]
+                              {
+                                  renderWet (context, numSamples);
+                                  processHighPass (*hpToneFilter, context, numSamples);
+                                  processLowPass (*lpToneFilter, context, numSamples);
+                              });
 }
 
 void QvFxNode_TrePan::lockToTransport()
 {
-    if (! syncOn || mainEngine == nullptr || ! FxNodeLfo->syncToHost)
+    if (! syncOn || songPositionPpq == nullptr || ! FxNodeLfo->syncToHost)
         return;
 
-    const float ppq = mainEngine->transportPositionPpq.load();
+    const float ppq = songPositionPpq->load();
     if (ppq < 0.0f)
         return;
 
@@ -145,9 +120,7 @@ void QvFxNode_TrePan::lockToTransport()
 void QvFxNode_TrePan::renderWet (const juce::dsp::ProcessContextReplacing<float>& context, int numSamples)
 {
     lockToTransport();
-    FxNodeLfo->secondChannelOffset = widthRamp.getNextValue() * 0.5f;
-
-    generatePhase (*FxNodeLfo, lfoWork, numSamples);
+    runLfo (widthRamp, numSamples);
     const auto& table = shapeIndex == 0 ? sinTable : triTable;
 
     auto& block = context.getOutputBlock();
@@ -174,9 +147,5 @@ void QvFxNode_TrePan::applyParamsNow (FxNodeParams params)
     hpRamp.setCurrentAndTargetValue (params.knob3);
     lpRamp.setCurrentAndTargetValue (params.knob4);
 
-    if (hpToneFilter != nullptr)
-    {
-        tuneToneFilter (*hpToneFilter, params.knob3, hpToneLow, hpToneHigh);
-        tuneToneFilter (*lpToneFilter, params.knob4, lpToneLow, lpToneHigh);
-    }
+    tuneToneKnobs (params.knob3, params.knob4);
 }

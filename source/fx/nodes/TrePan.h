@@ -1,14 +1,13 @@
 #pragma once
 
-#include "fx/FxUnitProcBase.h"
-#include "fx/nodes/ToneKnobRamp.h"
+#include "fx/LfoNodeBase.h"
 
 #include <memory>
 
 // Tremolo that turns into an auto-pan as the channels' LFO phases move apart.
 // The LFO runs free or tempo-synced, and while the transport plays its phase
 // is pulled to the song position.
-class QvFxNode_TrePan : public QvFxUnitProcBase
+class QvFxNode_TrePan : public QvLfoNodeBase
 {
 public:
     QvFxNode_TrePan();

@@ -181,6 +181,8 @@ QvKORVEL_FxUnit_MainPanel::QvKORVEL_FxUnit_MainPanel (juce::AudioProcessorValueT
     fxTypeBox.setEditableText (false);
     fxTypeBox.setJustificationType (juce::Justification::centredLeft);
     fxTypeBox.setScrollWheelEnabled (false);
+    // Keys would change the type past the menu, the one place that resets the unit.
+    fxTypeBox.setWantsKeyboardFocus (false);
     fxTypeBox.setInterceptsMouseClicks (true, false);
     fxTypeBox.setColour (juce::ComboBox::backgroundColourId, palette->get (6));
     fxTypeBox.setColour (juce::ComboBox::textColourId, juce::Colour (0xffdddddd));
@@ -458,7 +460,14 @@ void QvKORVEL_FxUnit_MainPanel::randomizeFxParams (bool randomise)
     }
 
     if (! randomise)
+    {
+        // The mix's assigned modulation slots return to neutral like the knobs'.
         writeParameter (parameterId ("slider"), fxTypeTable.typeDefaults[t][4]);
+
+        for (int slot = 1; slot <= 2; ++slot)
+            if (readParameter (parameterId ("modsrc5" + juce::String (slot))) > 0.0f)
+                writeParameter (parameterId ("moddep5" + juce::String (slot)), 0.5f);
+    }
 
     state.copyState();
 }

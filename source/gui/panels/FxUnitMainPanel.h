@@ -117,6 +117,10 @@ public:
     // the loading flag.
     using QvKORVEL_GuiBase::timerCallback;
     void timerCallback (int timerId) override;
+    // The slot runs no single timer of its panel base; its timers are the numbered ones.
+    using juce::MultiTimer::startTimer;
+    using juce::MultiTimer::stopTimer;
+    using juce::MultiTimer::isTimerRunning;
 
     juce::SharedResourcePointer<QvCLAF_PowerButton2> powerLook;
     juce::SharedResourcePointer<QvCLAF_UpDownButton> upDownLook;

@@ -1,4 +1,4 @@
-#include "fx/ToneFilter.h"
+#include "dsp/ToneFilter.h"
 
 #include <cmath>
 

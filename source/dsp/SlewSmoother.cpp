@@ -1,4 +1,4 @@
-#include "engine/modulation/SlewSmoother.h"
+#include "dsp/SlewSmoother.h"
 
 void processSlewSmoother (SlewSmoother& smoother, const juce::dsp::AudioBlock<float>& block, int numSamples)
 {

@@ -1,6 +1,6 @@
-#include "engine/modulation/ModSlotTable.h"
+#include "fx/ModSlotTable.h"
 
-#include "engine/modulation/ModSignalBuffer.h"
+#include "fx/ModSourceChannel.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "engine/modulation/Phasor.h"
+#include "dsp/Phasor.h"
 
 void preparePhasor (Phasor& phasor, const juce::dsp::ProcessSpec& spec)
 {
