@@ -1,8 +1,10 @@
 // Writes the seed corpus of every fuzz target from the plug-in's own output:
-// real host chunks, pasted state text, preset archives and settings files.
+// real host chunks, pasted state text, preset archives, settings files and
+// FX-unit presets.
 //     qvk_fuzz_corpus <folder>   ->   <folder>/<target name>/seed-N
 #include "FuzzHarness.h"
 
+#include "core/FxUnitPresetFile.h"
 #include "core/PresetArchive.h"
 
 namespace
@@ -54,7 +56,20 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
     Seeds chunks { root.getChildFile ("hostchunk") }, pasted { root.getChildFile ("clipboard") },
-          archives { root.getChildFile ("presetarchive") }, settings { root.getChildFile ("settingsfile") };
+          archives { root.getChildFile ("presetarchive") }, settings { root.getChildFile ("settingsfile") },
+          fxUnitPresets { root.getChildFile ("fxunitpreset") };
+
+    // FX-unit presets of a few types, with and without a preset name.
+    for (int type : { 0, 1, 13, 22 })
+    {
+        FxUnitPresetValues values;
+        values.fxType = type;
+        values.knobs[1].value = 0.25 * type / 22.0;
+        values.knobs[2].mod[1] = { 0.8, 3.0 };
+        values.buttons[0] = type % 2 == 1;
+        values.mix.value = 0.5;
+        fxUnitPresets.add (FxUnitPresetFile::toDocumentText (values, type > 10 ? std::optional<juce::String> ("Lead") : std::nullopt));
+    }
 
     for (int variant = 0; variant < 3; ++variant)
     {

@@ -26,20 +26,9 @@ QvFxNode_Clipper::QvFxNode_Clipper() = default;
 
 void QvFxNode_Clipper::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    processSpec = spec;
-    prepareToneFilters (processSpec);
-
-    const double fs = spec.sampleRate;
-    noderamp::prepare (gainRamp, fs, 0.0005);
-    noderamp::prepare (hpRamp, fs, 0.0005);
-    noderamp::prepare (lpRamp, fs, 0.0005);
-    noderamp::prepare (levelRamp, fs, 0.001);
-
-    hpToneLow = 20.0f;
-    hpToneHigh = noderamp::toneTop (fs, 18000.0f, 20.0f);
-    lpToneLow = 60.0f;
-    lpToneHigh = noderamp::toneTop (fs, 19000.0f, 60.0f);
-    firstUpdate = true;
+    prepareShaperTones (spec, 20.0f, 18000.0f, 60.0f, 19000.0f);
+    noderamp::prepare (gainRamp, spec.sampleRate, 0.0005);
+    noderamp::prepare (levelRamp, spec.sampleRate, 0.001);
 }
 
 float QvFxNode_Clipper::inputGain (float knob, bool modulated)
@@ -54,40 +43,27 @@ void QvFxNode_Clipper::updateParams (const FxModBlock& modBlock, const FxNodePar
 {
     const float gain = modulatedKnob (params.knob1, modLaneKnob1, modBlock, modulatedFlags, numSamples, 0.0001f, 0.999999f);
     gainRamp.setTargetValue (inputGain (gain, modulatedFlags[modLaneKnob1]));
-
-    hpRamp.setTargetValue (modulatedKnob (params.knob2, modLaneKnob2, modBlock, modulatedFlags, numSamples, 0.0f, 1.0f));
-    lpRamp.setTargetValue (modulatedKnob (params.knob3, modLaneKnob3, modBlock, modulatedFlags, numSamples, 0.0f, 1.0f));
-
-    const float level = modulatedKnob (params.knob4, modLaneKnob4, modBlock, modulatedFlags, numSamples, 0.0001f, 0.999999f);
-    levelRamp.setTargetValue (juce::Decibels::decibelsToGain (12.0f * level - 12.0f));
-
-    noderamp::stepTone (hpRamp, *hpToneFilter, hpToneLow, hpToneHigh, firstUpdate);
-    noderamp::stepTone (lpRamp, *lpToneFilter, lpToneLow, lpToneHigh, firstUpdate);
-    firstUpdate = false;
+    setLevelFromKnob (levelRamp, modBlock, params, modulatedFlags, numSamples, 12.0f, 0.0001f, 0.999999f);
+    stepToneKnobs (modBlock, params, modulatedFlags, numSamples, modLaneKnob2);
 }
 
 void QvFxNode_Clipper::processWithModulation (const juce::dsp::ProcessContextReplacing<float>& context,
                                               const FxModBlock& modBlock, const FxNodeParams* params,
                                               const bool* modulatedFlags, int numSamples)
 {
-    // Decaying filter and envelope states must not turn denormal inside a block.
-    const juce::ScopedNoDenormals noDenormals;
-    updateParams (modBlock, *params, modulatedFlags, numSamples);
+    processShaped (context, numSamples, [&] { updateParams (modBlock, *params, modulatedFlags, numSamples); },
+                   [&] (auto& block, const auto& blockContext)
+                   {
+                       const float g = gainRamp.getNextValue();
 
-    auto block = context.getOutputBlock().getSubBlock (0, (size_t) numSamples);
-    const juce::dsp::ProcessContextReplacing<float> blockContext (block);
-    const float g = gainRamp.getNextValue();
+                       for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+                       {
+                           auto* x = block.getChannelPointer (ch);
+                           for (int i = 0; i < numSamples; ++i)
+                               x[i] = clipperShape (g * x[i]);
+                       }
 
-    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
-    {
-        auto* x = block.getChannelPointer (ch);
-        for (int i = 0; i < numSamples; ++i)
-            x[i] = clipperShape (g * x[i]);
-    }
-
-    processHighPass (*hpToneFilter, blockContext, numSamples);
-    processLowPass (*lpToneFilter, blockContext, numSamples);
-    applyRampGain (levelRamp, block);
-
-    restartIfNonFinite (context.getOutputBlock(), numSamples);
+                       applyTones (blockContext, numSamples);
+                       applyRampGain (levelRamp, block);
+                   });
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "fx/FxUnitProcBase.h"
-#include "fx/nodes/NodeRamps.h"
+#include "fx/ShaperNodeBase.h"
 
 // Folding, sine-coloured clipper curve, limited to -1..1. Built on the
 // framework's rational sine and exp, whose growth outside -pi..pi gives the
@@ -9,7 +8,7 @@
 float clipperShape (float d) noexcept;
 
 // Hard clipper: input gain, clipperShape, HP/LP tone filters, output level.
-class QvFxNode_Clipper : public QvFxUnitProcBase
+class QvFxNode_Clipper : public QvShaperNodeBase
 {
 public:
     QvFxNode_Clipper();
@@ -27,7 +26,5 @@ private:
     void updateParams (const FxModBlock& modBlock, const FxNodeParams& params, const bool* modulatedFlags, int numSamples);
 
     NodeRamp gainRamp { 0.0f };
-    NodeRamp hpRamp { 0.0f };
-    NodeRamp lpRamp { 1.0f };
     NodeRamp levelRamp { 1.0f };
 };

@@ -4,7 +4,7 @@
 #include "dsp/RampGain.h"
 #include "fx/nodes/LinkedLevel.h"
 
-QvFxNode_Comp::QvFxNode_Comp() = default;
+QvFxNode_Comp::QvFxNode_Comp() : QvDynamicsNodeBase (1.0f) {}
 
 float QvFxNode_Comp::thresholdLevel (float value)
 {
@@ -35,14 +35,7 @@ void QvFxNode_Comp::computeRelease()
 
 void QvFxNode_Comp::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    processSpec = spec;
-    prepareFollower (spec, 0.1f, 0.35f);
-
-    const double fs = spec.sampleRate;
-    noderamp::prepare (thresholdRamp, fs, 0.001);
-    noderamp::prepare (makeupRamp, fs, 0.001);
-    noderamp::prepare (attackRamp, fs, 0.002);
-    noderamp::prepare (releaseRamp, fs, 0.002);
+    prepareDynamics (spec);
 
     thresholdGain = thresholdLevel (thresholdRamp.getCurrentValue());
     thresholdTerm = std::pow (thresholdGain, 1.0f - invRatio);
@@ -59,8 +52,9 @@ void QvFxNode_Comp::reset()
 void QvFxNode_Comp::updateParams (const FxModBlock& modBlock, const FxNodeParams& params, const bool* modulatedFlags,
                                   int numSamples)
 {
-    const float threshold = modulatedKnob (params.knob1, modLaneKnob1, modBlock, modulatedFlags, numSamples, 0.0f, 1.0f);
-    if (noderamp::stepTowards (thresholdRamp, threshold))
+    const auto steps = stepControls (modBlock, params, modulatedFlags, numSamples, { 0.00001f, 0.999999f },
+                                     { 0.0001f, 0.99999f });
+    if (steps.threshold)
         thresholdGain = thresholdLevel (thresholdRamp.getCurrentValue());
 
     // The button gives 4:1 off and 16:1 on ("4/1/16/1").
@@ -69,16 +63,10 @@ void QvFxNode_Comp::updateParams (const FxModBlock& modBlock, const FxNodeParams
     slope = invRatio - 1.0f;
     thresholdTerm = std::pow (thresholdGain, 1.0f - invRatio);
 
-    const float attack = modulatedKnob (params.knob2, modLaneKnob2, modBlock, modulatedFlags, numSamples, 0.00001f, 0.999999f);
-    if (noderamp::stepTowards (attackRamp, attack))
+    if (steps.attack)
         computeAttack();
-
-    const float release = modulatedKnob (params.knob3, modLaneKnob3, modBlock, modulatedFlags, numSamples, 0.0001f, 0.99999f);
-    if (noderamp::stepTowards (releaseRamp, release))
+    if (steps.release)
         computeRelease();
-
-    const float makeup = modulatedKnob (params.knob4, modLaneKnob4, modBlock, modulatedFlags, numSamples, 0.0f, 1.0f);
-    makeupRamp.setTargetValue (juce::Decibels::decibelsToGain (makeup * 12.0f));
 }
 
 void QvFxNode_Comp::processWithModulation (const juce::dsp::ProcessContextReplacing<float>& context,
@@ -110,7 +98,7 @@ void QvFxNode_Comp::processWithModulation (const juce::dsp::ProcessContextReplac
     if (std::abs (peakEnvelope) <= 1.0e-8f)
         peakEnvelope = 0.0f;
 
-    applyRampGain (makeupRamp, block);
+    applyRampGain (outputRamp, block);
 
     restartIfNonFinite (context.getOutputBlock(), numSamples);
 }

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "fx/FxUnitProcBase.h"
-#include "fx/nodes/NodeRamps.h"
+#include "fx/DynamicsNodeBase.h"
 
 // Feed-forward peak compressor with a hard knee: an instant-attack peak
 // follower on the linked level, 4:1 or 16:1, attack/release gain smoothing
 // and 0..+12 dB make-up.
-class QvFxNode_Comp : public QvFxUnitProcBase
+class QvFxNode_Comp : public QvDynamicsNodeBase
 {
 public:
     QvFxNode_Comp();
@@ -27,11 +26,6 @@ private:
     void computeAttack();
     void computeRelease();
     float timeCoefficient (float seconds) const;
-
-    NodeRamp thresholdRamp { 1.0f };
-    NodeRamp makeupRamp { 0.0f };
-    NodeRamp attackRamp { 0.5f };
-    NodeRamp releaseRamp { 0.5f };
 
     float thresholdGain = 1.9953f;
     float ratio = 4.0f;

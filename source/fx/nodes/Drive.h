@@ -1,11 +1,10 @@
 #pragma once
 
-#include "fx/FxUnitProcBase.h"
-#include "fx/nodes/NodeRamps.h"
+#include "fx/ShaperNodeBase.h"
 
 // Sine-law overdrive: drive, a sine bend normalised so moderate drive keeps the
 // level of small signals, HP/LP tone filters and an output level.
-class QvFxNode_Drive : public QvFxUnitProcBase
+class QvFxNode_Drive : public QvShaperNodeBase
 {
 public:
     QvFxNode_Drive();
@@ -23,8 +22,6 @@ private:
     void updateParams (const FxModBlock& modBlock, const FxNodeParams& params, const bool* modulatedFlags, int numSamples);
 
     NodeRamp driveRamp { 0.0f };
-    NodeRamp lpRamp { 1.0f };
-    NodeRamp hpRamp { 0.0f };
     NodeRamp levelRamp { 1.0f };
 
     // The rational sine is only a sine within +-pi and runs off to its poles

@@ -4,7 +4,7 @@
 #include "dsp/RampGain.h"
 #include "fx/nodes/LinkedLevel.h"
 
-QvFxNode_Gate::QvFxNode_Gate() = default;
+QvFxNode_Gate::QvFxNode_Gate() : QvDynamicsNodeBase (0.0f) {}
 
 float QvFxNode_Gate::thresholdLevel (float value)
 {
@@ -29,14 +29,7 @@ void QvFxNode_Gate::computeRelease()
 
 void QvFxNode_Gate::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    processSpec = spec;
-    prepareFollower (spec, 0.1f, 0.35f);
-
-    const double fs = spec.sampleRate;
-    noderamp::prepare (thresholdRamp, fs, 0.001);
-    noderamp::prepare (outputRamp, fs, 0.001);
-    noderamp::prepare (attackRamp, fs, 0.002);
-    noderamp::prepare (releaseRamp, fs, 0.002);
+    prepareDynamics (spec);
 
     thresholdGain = thresholdLevel (thresholdRamp.getCurrentValue());
     computeAttack();
@@ -54,20 +47,13 @@ void QvFxNode_Gate::reset()
 void QvFxNode_Gate::updateParams (const FxModBlock& modBlock, const FxNodeParams& params, const bool* modulatedFlags,
                                   int numSamples)
 {
-    const float threshold = modulatedKnob (params.knob1, modLaneKnob1, modBlock, modulatedFlags, numSamples, 0.0f, 1.0f);
-    if (noderamp::stepTowards (thresholdRamp, threshold))
+    const auto steps = stepControls (modBlock, params, modulatedFlags, numSamples, { 0.0f, 1.0f }, { 0.0f, 1.0f });
+    if (steps.threshold)
         thresholdGain = thresholdLevel (thresholdRamp.getCurrentValue());
-
-    const float attack = modulatedKnob (params.knob2, modLaneKnob2, modBlock, modulatedFlags, numSamples, 0.0f, 1.0f);
-    if (noderamp::stepTowards (attackRamp, attack))
+    if (steps.attack)
         computeAttack();
-
-    const float release = modulatedKnob (params.knob3, modLaneKnob3, modBlock, modulatedFlags, numSamples, 0.0f, 1.0f);
-    if (noderamp::stepTowards (releaseRamp, release))
+    if (steps.release)
         computeRelease();
-
-    const float gain = modulatedKnob (params.knob4, modLaneKnob4, modBlock, modulatedFlags, numSamples, 0.0f, 1.0f);
-    outputRamp.setTargetValue (juce::Decibels::decibelsToGain (gain * 12.0f));
 }
 
 float QvFxNode_Gate::attackStepGain()

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "fx/FxUnitProcBase.h"
-#include "fx/nodes/NodeRamps.h"
+#include "fx/DynamicsNodeBase.h"
 
 // Noise gate with linear attack and release and a hold as long as the
 // release, driven by the linked input level; 0..+12 dB output gain.
-class QvFxNode_Gate : public QvFxUnitProcBase
+class QvFxNode_Gate : public QvDynamicsNodeBase
 {
 public:
     QvFxNode_Gate();
@@ -30,11 +29,6 @@ private:
     void computeRelease();
     float attackStepGain();
     float releaseStepGain();
-
-    NodeRamp thresholdRamp { 0.0f };
-    NodeRamp outputRamp { 0.0f };
-    NodeRamp attackRamp { 0.5f };
-    NodeRamp releaseRamp { 0.5f };
 
     float thresholdGain = 0.001f;
     float attackStep = 0.0f;

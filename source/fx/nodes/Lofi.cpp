@@ -9,23 +9,14 @@ QvFxNode_Lofi::QvFxNode_Lofi() = default;
 
 void QvFxNode_Lofi::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    processSpec = spec;
+    prepareShaperTones (spec, 20.0f, 5000.0f, 100.0f, 20000.0f);
     prepareFollower (spec, 0.1f, 0.35f);
-    prepareToneFilters (processSpec);
 
     const double fs = spec.sampleRate;
     noderamp::prepare (bitsRamp, fs, 0.0003);
     noderamp::prepare (holdRamp, fs, 0.0003);
-    noderamp::prepare (lpTone, fs, 0.0005);
-    noderamp::prepare (hpTone, fs, 0.0005);
-
-    lpToneLow = 100.0f;
-    lpToneHigh = noderamp::toneTop (fs, 20000.0f, 100.0f);
-    hpToneLow = 20.0f;
-    hpToneHigh = noderamp::toneTop (fs, 5000.0f, 20.0f);
     maxHoldRate = (float) fs;
     minHoldRate = juce::jmin ((float) fs * 0.003f, maxHoldRate);
-    firstUpdate = true;
 }
 
 void QvFxNode_Lofi::reset()
@@ -57,12 +48,7 @@ void QvFxNode_Lofi::updateParams (const FxModBlock& modBlock, const FxNodeParams
     holdRamp.setTargetValue (holdLengthFor (hold, holdModulated));
     holdActive = holdModulated || params.knob2 < 1.0f;
 
-    hpTone.setTargetValue (modulatedKnob (params.knob3, modLaneKnob3, modBlock, modulatedFlags, numSamples, 0.0f, 1.0f));
-    lpTone.setTargetValue (modulatedKnob (params.knob4, modLaneKnob4, modBlock, modulatedFlags, numSamples, 0.0f, 1.0f));
-
-    noderamp::stepTone (hpTone, *hpToneFilter, hpToneLow, hpToneHigh, firstUpdate);
-    noderamp::stepTone (lpTone, *lpToneFilter, lpToneLow, lpToneHigh, firstUpdate);
-    firstUpdate = false;
+    stepToneKnobs (modBlock, params, modulatedFlags, numSamples, modLaneKnob3);
 }
 
 void QvFxNode_Lofi::applyParamsNow (FxNodeParams params)
@@ -70,10 +56,10 @@ void QvFxNode_Lofi::applyParamsNow (FxNodeParams params)
     bitsRamp.setTargetValue (std::pow (params.knob1, 2.0f) * 14.0f + 2.0f);
     holdRamp.setTargetValue (holdLengthFor (params.knob2, true));
     holdActive = params.knob2 < 1.0f;
-    lpTone.setCurrentAndTargetValue (params.knob4);
-    hpTone.setCurrentAndTargetValue (params.knob3);
-    noderamp::stepTone (hpTone, *hpToneFilter, hpToneLow, hpToneHigh, true);
-    noderamp::stepTone (lpTone, *lpToneFilter, lpToneLow, lpToneHigh, true);
+    lpRamp.setCurrentAndTargetValue (params.knob4);
+    hpRamp.setCurrentAndTargetValue (params.knob3);
+    noderamp::stepTone (hpRamp, *hpToneFilter, hpToneLow, hpToneHigh, true);
+    noderamp::stepTone (lpRamp, *lpToneFilter, lpToneLow, lpToneHigh, true);
 }
 
 float QvFxNode_Lofi::sampleHold (int channel, float y, int hold)
@@ -136,26 +122,21 @@ void QvFxNode_Lofi::processWithModulation (const juce::dsp::ProcessContextReplac
                                            const FxModBlock& modBlock, const FxNodeParams* params,
                                            const bool* modulatedFlags, int numSamples)
 {
-    // Decaying filter and envelope states must not turn denormal inside a block.
-    const juce::ScopedNoDenormals noDenormals;
-    updateParams (modBlock, *params, modulatedFlags, numSamples);
+    processShaped (context, numSamples, [&] { updateParams (modBlock, *params, modulatedFlags, numSamples); },
+                   [&] (auto& block, const auto& blockContext)
+                   {
+                       block.multiplyBy (0.9f);
 
-    auto block = context.getOutputBlock().getSubBlock (0, (size_t) numSamples);
-    const juce::dsp::ProcessContextReplacing<float> blockContext (block);
-    block.multiplyBy (0.9f);
+                       const float bits = bitsRamp.getNextValue();
+                       const float steps = juce::jmax (std::pow (2.0f, bits - 1.0f), 2.0f);
+                       const int hold = (int) holdRamp.getNextValue();
 
-    const float bits = bitsRamp.getNextValue();
-    const float steps = juce::jmax (std::pow (2.0f, bits - 1.0f), 2.0f);
-    const int hold = (int) holdRamp.getNextValue();
+                       if (params->button1 > 0.0f)
+                           quantiseShaped (block, numSamples, steps, hold);
+                       else
+                           quantisePlain (block, numSamples, steps, hold);
 
-    if (params->button1 > 0.0f)
-        quantiseShaped (block, numSamples, steps, hold);
-    else
-        quantisePlain (block, numSamples, steps, hold);
-
-    processHighPass (*hpToneFilter, blockContext, numSamples);
-    processLowPass (*lpToneFilter, blockContext, numSamples);
-    block.multiplyBy (1.11f);
-
-    restartIfNonFinite (context.getOutputBlock(), numSamples);
+                       applyTones (blockContext, numSamples);
+                       block.multiplyBy (1.11f);
+                   });
 }

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "fx/FxUnitProcBase.h"
-#include "fx/nodes/NodeRamps.h"
+#include "fx/ShaperNodeBase.h"
 
 // Bit crusher and sample-rate reducer, then HP/LP tone filters. Button 1
 // picks the dithered, noise-shaped quantiser over the plain gated one.
-class QvFxNode_Lofi : public QvFxUnitProcBase
+class QvFxNode_Lofi : public QvShaperNodeBase
 {
 public:
     QvFxNode_Lofi();
@@ -25,8 +24,6 @@ private:
 
     NodeRamp bitsRamp { 1.0f };
     NodeRamp holdRamp { 1.0f };
-    NodeRamp lpTone { 1.0f };
-    NodeRamp hpTone { 0.0f };
     bool holdActive = false;
     int holdCounter = 0;
     float ditherAmount = 0.001f;

@@ -55,7 +55,9 @@ void QvFxTypeBox::showPopup()
     auto menu = *getRootMenu();
     menu.setLookAndFeel (&lf);
 
+    // Inside the editor like its other menus, so it goes when the editor goes.
     auto options = juce::PopupMenu::Options().withTargetComponent (this)
+                                             .withParentComponent (getTopLevelComponent())
                                              .withMinimumWidth (getWidth())
                                              .withMaximumNumColumns (1)
                                              .withStandardItemHeight (juce::jmax (1, getHeight()));
@@ -82,11 +84,11 @@ void QvFxTypeBox::launchMenu (juce::PopupMenu menu, const juce::PopupMenu::Optio
 QvKORVEL_FxUnit_MainPanel::QvKORVEL_FxUnit_MainPanel (juce::AudioProcessorValueTreeState& stateToUse,
                                                       int band, int unit, juce::String presetFolder,
                                                       juce::Value& presetLoading)
-    : state (stateToUse),
+    : QvFxUnitMenuHandler (static_cast<juce::Component&> (*this), presetFolder),
+      state (stateToUse),
       unitIndex (unit),
       bandIndex (band),
       isMaster (band == 3),
-      fxPresetFolder (std::move (presetFolder)),
       fxTypeTable (acquireFxTypeTable())
 {
     presetLoadingValue.referTo (presetLoading);
@@ -168,6 +170,7 @@ QvKORVEL_FxUnit_MainPanel::QvKORVEL_FxUnit_MainPanel (juce::AudioProcessorValueT
     menuButton.setLookAndFeel (&menuButtonLook.get());
     menuButton.setTooltip ("FX Preset Menu  :  saves and loads fx unit presets");
     headerColours (menuButton, juce::Colour (0xff606060), juce::Colour (0xffdddddd), 6);
+    menuButton.onClick = [this] { showFxPresetMenu(); };
 
     auto& flatMenu = flatMenuLook.get();
     flatMenu.setColour (juce::PopupMenu::backgroundColourId, palette->get (19));

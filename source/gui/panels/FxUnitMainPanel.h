@@ -3,6 +3,7 @@
 #include <JuceHeader.h>
 #include "fx/FxTypeTable.h"
 #include "gui/panels/FxKnobPanels.h"
+#include "gui/panels/FxUnitMenuHandler.h"
 #include "gui/toolkit/ButtonLooks.h"
 #include "gui/toolkit/ComboScrollLooks.h"
 #include "gui/toolkit/GuiBase.h"
@@ -56,6 +57,7 @@ protected:
 class QvKORVEL_FxUnit_MainPanel : public QvKORVEL_GuiBase,
                                   public juce::DragAndDropContainer,
                                   public juce::DragAndDropTarget,
+                                  public QvFxUnitMenuHandler,
                                   public juce::MultiTimer
 {
 public:
@@ -150,10 +152,19 @@ public:
     juce::Value presetLoadingValue;
     juce::Random random;
 
-    // The preset folder this slot was given; the preset menu reads it.
+    // The preset folder of this slot: the one it was given, until its preset menu opens.
     const juce::String& getFxPresetFolder() const noexcept { return fxPresetFolder; }
 
+    // The slot's preset menu, opened by its "Menu" button.
+    void showFxPresetMenu();
+    void fxPresetFolderChanged() override;
+
     juce::AudioProcessorValueTreeState& getState() noexcept { return state; }
+
+protected:
+    FxUnitPresetControls fxPresetControls() override;
+    void fxPresetApplyStarted() override;
+    void fxPresetApplyFinished() override;
 
 private:
     juce::String parameterId (const juce::String& suffix) const;
@@ -173,7 +184,6 @@ private:
     const bool isMaster;
     bool dragHover = false;
     bool showAllValuePopups = false;
-    juce::String fxPresetFolder;
 
     juce::OwnedArray<juce::AudioProcessorValueTreeState::ButtonAttachment> buttonAttachments;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> fxTypeAttachment;

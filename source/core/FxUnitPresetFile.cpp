@@ -1,0 +1,195 @@
+#include <JuceHeader.h>
+
+#include "core/FxUnitPresetFile.h"
+#include "core/SafeXmlParser.h"
+
+#include <cmath>
+#include <filesystem>
+
+namespace FxUnitPresetFile
+{
+    namespace
+    {
+        const char* const slotNames[2] = { "_modknob1", "_modknob2" };
+
+        juce::String knobPrefix (int k)   { return "knobUnit" + juce::String (k + 1); }
+        juce::String buttonName (int k)   { return "button" + juce::String (k + 1); }
+        const juce::String mixPrefix { "sliderUnit" };
+
+        void setControl (juce::ValueTree& tree, const juce::String& prefix, const char* valueName,
+                         const FxUnitPresetValues::Control& control)
+        {
+            tree.setProperty (prefix + valueName, control.value, nullptr);
+
+            for (int s = 0; s < 2; ++s)
+            {
+                tree.setProperty (prefix + slotNames[s] + "_dep", control.mod[(size_t) s].depth, nullptr);
+                tree.setProperty (prefix + slotNames[s] + "_src", control.mod[(size_t) s].source, nullptr);
+            }
+        }
+
+        // A number in any decimal notation, the whole (trimmed) text; nothing
+        // for anything else, including infinities and NaN.
+        std::optional<double> parseNumber (const juce::String& text)
+        {
+            const auto trimmed = text.trim();
+            if (trimmed.isEmpty())
+                return std::nullopt;
+
+            auto p = trimmed.getCharPointer();
+            const auto value = juce::CharacterFunctions::readDoubleValue (p);
+
+            if (! p.isEmpty() || ! std::isfinite (value))
+                return std::nullopt;
+
+            return value;
+        }
+
+        // A missing or unreadable number reads as 0.
+        double readNumber (const juce::XmlElement& e, const juce::String& name)
+        {
+            return parseNumber (e.getStringAttribute (name)).value_or (0.0);
+        }
+
+        double unitValue (double v)   { return juce::jlimit (0.0, 1.0, v); }
+        double sourceValue (double v) { return (double) juce::roundToInt (juce::jlimit (0.0, maxModSource, v)); }
+
+        FxUnitPresetValues::Control readControl (const juce::XmlElement& e, const juce::String& prefix, const char* valueName)
+        {
+            FxUnitPresetValues::Control control;
+            control.value = unitValue (readNumber (e, prefix + valueName));
+
+            for (int s = 0; s < 2; ++s)
+            {
+                control.mod[(size_t) s].depth = unitValue (readNumber (e, prefix + slotNames[s] + "_dep"));
+                control.mod[(size_t) s].source = sourceValue (readNumber (e, prefix + slotNames[s] + "_src"));
+            }
+
+            return control;
+        }
+
+        int readType (const juce::XmlElement& e)
+        {
+            if (! e.hasAttribute ("fxindex"))
+                return 0;   // a file without a type holds the empty type
+
+            // Only a whole number of a known type names one: "3.0" is type 3,
+            // while "3.5", "abc" or 23 leave the slot's type alone.
+            const auto number = parseNumber (e.getStringAttribute ("fxindex"));
+            if (! number.has_value() || *number != std::floor (*number) || *number < 0.0 || *number >= numFxTypes)
+                return FxUnitPresetValues::noType;
+
+            return (int) *number;
+        }
+    }
+
+    juce::int64 maxFileBytes()
+    {
+        return (juce::int64) SafeXmlParser::maxDocumentBytes;
+    }
+
+    juce::ValueTree toValueTree (const FxUnitPresetValues& values)
+    {
+        juce::ValueTree tree (treeType);
+        tree.setProperty ("fxindex", values.fxType, nullptr);
+
+        for (int k = 0; k < 4; ++k)
+        {
+            setControl (tree, knobPrefix (k), "_mainknob", values.knobs[(size_t) k]);
+            tree.setProperty (buttonName (k), values.buttons[(size_t) k] ? 1.0 : 0.0, nullptr);
+        }
+
+        setControl (tree, mixPrefix, "_slider", values.mix);
+        return tree;
+    }
+
+    juce::String toDocumentText (const FxUnitPresetValues& values, const std::optional<juce::String>& presetName)
+    {
+        auto xml = toValueTree (values).createXml();
+        if (presetName.has_value())
+            xml->setAttribute (presetNameAttribute, *presetName);
+
+        return xml->toString();
+    }
+
+    FxUnitPresetValues fromXml (const juce::XmlElement& e)
+    {
+        FxUnitPresetValues values;
+        values.fxType = readType (e);
+
+        for (int k = 0; k < 4; ++k)
+        {
+            values.knobs[(size_t) k] = readControl (e, knobPrefix (k), "_mainknob");
+            values.buttons[(size_t) k] = readNumber (e, buttonName (k)) > 0.5;
+        }
+
+        values.mix = readControl (e, mixPrefix, "_slider");
+        return values;
+    }
+
+    std::optional<Loaded> read (const juce::File& file)
+    {
+        // Only a plain file (or a link to one): a named pipe would block the
+        // read, and a device such as /dev/zero never ends.
+        std::error_code error;
+        if (! std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error)
+            || file.getSize() > maxFileBytes())
+            return std::nullopt;
+
+        juce::FileInputStream in (file);
+        if (! in.openedOk())
+            return std::nullopt;
+
+        // The size may have changed since it was checked; read one byte past the cap to tell.
+        juce::MemoryBlock bytes;
+        in.readIntoMemoryBlock (bytes, (ssize_t) maxFileBytes() + 1);
+        if ((juce::int64) bytes.getSize() > maxFileBytes())
+            return std::nullopt;
+
+        const auto* data = static_cast<const juce::uint8*> (bytes.getData());
+        const bool utf8Mark = bytes.getSize() >= 3 && data[0] == 0xef && data[1] == 0xbb && data[2] == 0xbf;
+        const std::size_t skip = utf8Mark ? 3 : 0;
+
+        const auto xml = SafeXmlParser::parseUtf8 (data + skip, bytes.getSize() - skip);
+        if (xml == nullptr)
+            return std::nullopt;
+
+        return Loaded { fromXml (*xml), xml->getStringAttribute (presetNameAttribute) };
+    }
+
+    bool write (const juce::File& file, const FxUnitPresetValues& values, const std::optional<juce::String>& presetName)
+    {
+        if (file == juce::File() || file.isDirectory() || ! file.getParentDirectory().createDirectory())
+            return false;
+
+        const auto text = toDocumentText (values, presetName);
+        const auto* utf8 = text.toRawUTF8();
+        const auto numBytes = text.getNumBytesAsUTF8();
+
+        juce::TemporaryFile temp (file, juce::TemporaryFile::useHiddenFile);
+
+        {
+            // Unbuffered, so that a short write shows in write()'s result.
+            juce::FileOutputStream out (temp.getFile(), 0);
+            if (out.failedToOpen() || ! out.write (utf8, numBytes))
+                return false;
+
+            out.flush();
+            if (out.getStatus().failed())
+                return false;
+        }
+
+        if (temp.getFile().getSize() != (juce::int64) numBytes)
+            return false;
+
+        return temp.overwriteTargetFileWithTemporary();
+    }
+
+    juce::File withPresetExtension (const juce::File& chosen)
+    {
+        if (chosen.getFileExtension().equalsIgnoreCase (extension))
+            return chosen;
+
+        return juce::File (chosen.getFullPathName() + extension);
+    }
+}
