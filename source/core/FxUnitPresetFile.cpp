@@ -4,6 +4,7 @@
 #include "core/SafeXmlParser.h"
 
 #include <cmath>
+#include <filesystem>
 
 namespace FxUnitPresetFile
 {
@@ -128,11 +129,21 @@ namespace FxUnitPresetFile
 
     std::optional<Loaded> read (const juce::File& file)
     {
-        if (! file.existsAsFile() || file.getSize() > maxFileBytes())
+        // Only a plain file (or a link to one): a named pipe would block the
+        // read, and a device such as /dev/zero never ends.
+        std::error_code error;
+        if (! std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error)
+            || file.getSize() > maxFileBytes())
             return std::nullopt;
 
+        juce::FileInputStream in (file);
+        if (! in.openedOk())
+            return std::nullopt;
+
+        // The size may have changed since it was checked; read one byte past the cap to tell.
         juce::MemoryBlock bytes;
-        if (! file.loadFileAsData (bytes) || (juce::int64) bytes.getSize() > maxFileBytes())
+        in.readIntoMemoryBlock (bytes, (ssize_t) maxFileBytes() + 1);
+        if ((juce::int64) bytes.getSize() > maxFileBytes())
             return std::nullopt;
 
         const auto* data = static_cast<const juce::uint8*> (bytes.getData());

@@ -342,11 +342,16 @@ TEST_F (FxUnitMenuHandlerTest, MenuListsSubFoldersFirstThenTheFolderOwnPresets)
 
 TEST_F (FxUnitMenuHandlerTest, FixedItemsAndIdsOutsideTheListDoWhatTheySayOrNothing)
 {
-    // With no folder only the fixed items are there.
-    FakeSlot noFolder ({});
-    EXPECT_EQ (juce::String ("Save as...=1001 | Open Preset Folder=1002 Set Preset Folder=1003"), describe (noFolder.buildFxPresetMenu()));
-    noFolder.handleFxPresetMenuResult (Handler::openFolderItem, &noFolder);
-    EXPECT_EQ (juce::StringArray { Handler::folderNotFoundText }, noFolder.alerts);
+    // With no folder, or one that is not there, only the fixed items are there.
+    for (const auto& missing : { juce::String(), folder.getChildFile ("gone").getFullPathName() })
+    {
+        FakeSlot noFolder (missing);
+        EXPECT_EQ (juce::String ("Save as...=1001 | Open Preset Folder=1002 Set Preset Folder=1003"), describe (noFolder.buildFxPresetMenu()));
+        EXPECT_TRUE (noFolder.fxPresetFiles.isEmpty());
+        noFolder.handleFxPresetMenuResult (Handler::openFolderItem, &noFolder);
+        EXPECT_EQ (juce::StringArray { Handler::folderNotFoundText }, noFolder.alerts);
+        EXPECT_TRUE (noFolder.openedFolders.isEmpty());
+    }
 
     slot->handleFxPresetMenuResult (Handler::openFolderItem, slot.get());
     EXPECT_EQ (juce::Array<juce::File> { folder }, slot->openedFolders);

@@ -8,6 +8,7 @@
 #include "core/PluginProcessor.h"
 #include "gui/panels/FxUnitMainPanel.h"
 
+#include <cstdlib>
 #include <map>
 
 namespace
@@ -213,4 +214,41 @@ TEST_F (FxUnitPanelPresetTest, MenuButtonOpensTheMenuOfTheSettingsFolderOnlyInsi
     editor.removeChildComponent (slot.get());
     slot.reset();
     lateAnswer (QvFxUnitMenuHandler::firstPresetItem);
+}
+
+// The slot's menu opens inside the editor (which needs a display to place it);
+// a slot closed while its menu is open is left alone by the menu's answer.
+TEST (EditorOnDisplay, FxSlotPresetMenuOpensInTheEditorAndOutlivesItsSlotSafely)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no display";
+
+    testhelpers::forgetSettings();
+    auto folder = juce::File::createTempFile ("fxpresets");
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("Lead.qvkorv").replaceWithText ("<qvkorv fxindex=\"4\"/>"));
+
+    {
+        QvkorvelAudioProcessor processor;
+        processor.fxUnitPresetFolder = folder.getFullPathName();
+        testhelpers::RecordingEditor editor (processor);
+
+        auto slot = std::make_unique<QvKORVEL_FxUnit_MainPanel> (*processor.getValueTreeState(), 0, 0, juce::String(),
+                                                                 processor.loadingValue);
+        editor.addAndMakeVisible (*slot);
+        slot->setBounds (10, 10, 276, 155);
+
+        const auto childrenBefore = editor.getNumChildComponents();
+        slot->menuButton.onClick();
+        EXPECT_GT (editor.getNumChildComponents(), childrenBefore);
+        EXPECT_EQ (1, slot->fxPresetFiles.size());
+        testhelpers::runMessageLoopFor (50);
+
+        slot.reset();
+        juce::PopupMenu::dismissAllActiveMenus();
+        testhelpers::runMessageLoopFor (100);
+    }
+
+    folder.deleteRecursively();
+    testhelpers::forgetSettings();
 }

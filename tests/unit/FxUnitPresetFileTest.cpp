@@ -6,6 +6,8 @@
 #include "common/FxPresetValues.h"
 #include "common/TempFolderFixture.h"
 
+#include <sys/stat.h>
+
 namespace
 {
     using testhelpers::TempFolderFixture;
@@ -145,6 +147,14 @@ TEST_F (FxUnitPresetFileTest, FilesThatAreNoPresetReadAsNothing)
     ASSERT_TRUE (folderWithPresetName.createDirectory());
     EXPECT_FALSE (FxUnitPresetFile::read (folderWithPresetName).has_value());
     EXPECT_FALSE (FxUnitPresetFile::read (folder.getChildFile ("missing.qvkorv")).has_value());
+
+    // Neither a pipe (whose read would wait for a writer) nor an endless device is read.
+    const auto pipe = folder.getChildFile ("pipe.qvkorv");
+    ASSERT_EQ (0, mkfifo (pipe.getFullPathName().toRawUTF8(), 0600));
+    EXPECT_FALSE (FxUnitPresetFile::read (pipe).has_value());
+    const auto endless = folder.getChildFile ("zero.qvkorv");
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (endless, true));
+    EXPECT_FALSE (FxUnitPresetFile::read (endless).has_value());
 
     // Any tag will do, and a byte-order mark is skipped.
     const auto withMark = folder.getChildFile ("mark.qvkorv");
