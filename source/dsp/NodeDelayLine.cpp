@@ -7,7 +7,9 @@ void NodeDelayLine::prepare (double rate, float seconds)
 
     // One slot more than the circular length: the very first write lands in
     // the last slot, then writes cycle through 0 .. length - 1.
-    buffer.setSize (2, length + 1);
+    storage.allocate ((size_t) (2 * (length + 1)), true);
+    line[0] = storage.get();
+    line[1] = storage.get() + length + 1;
     writePos[0] = writePos[1] = length;
 
     // A split cached at the old rate would land the same time at the wrong
@@ -22,6 +24,6 @@ void NodeDelayLine::prepare (double rate, float seconds)
 
 void NodeDelayLine::clear()
 {
-    buffer.clear();
+    juce::FloatVectorOperations::clear (storage.get(), 2 * (length + 1));
     frac[0] = frac[1] = 0.0f;
 }

@@ -32,28 +32,28 @@ public:
             lastDelay[channel] = seconds;
         }
 
-        const float* s = buffer.getReadPointer (channel);
+        const float* s = line[channel];
         int p = writePos[channel] - intDelay[channel];
-        if (p < 0)
-            p += length;
+        p += p < 0 ? length : 0;
         int q = p - 1;
-        if (q < 0)
-            q += length;
+        q += q < 0 ? length : 0;
         return s[p] + frac[channel] * (s[q] - s[p]);
     }
 
     void write (int channel, float value)
     {
-        buffer.setSample (channel, writePos[channel], value);
-        if (++writePos[channel] >= length)
-            writePos[channel] = 0;
+        line[channel][writePos[channel]] = value;
+        const int next = writePos[channel] + 1;
+        writePos[channel] = next >= length ? 0 : next;
     }
 
     float sampleRate = 44100.0f;
     int length = 1000;
 
 private:
-    juce::AudioBuffer<float> buffer { 2, 1001 };
+    // Both channels' slots, length + 1 each.
+    juce::HeapBlock<float> storage { 2 * 1001, true };
+    float* line[2] = { storage.get(), storage.get() + 1001 };
     int writePos[2] = { 1000, 1000 }; // slot written next
     int intDelay[2] = { 0, 0 };
     float frac[2] = { 0.0f, 0.0f };

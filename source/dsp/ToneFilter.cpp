@@ -32,23 +32,38 @@ void runFilter (ToneFilter& filter, const juce::dsp::ProcessContextReplacing<flo
     const auto n = juce::jmin (numSamples, (int) block.getNumSamples());
     const float g = filter.g;
 
-    for (int c = 0; c < channels; ++c)
+    // One step: v = (x - s) g, low = s + v, s' = low + v. The caller runs the
+    // block with flush-to-zero, which keeps a decaying state out of the
+    // denormal range.
+    auto step = [g] (float in, float& s)
     {
-        auto* x = block.getChannelPointer ((size_t) c);
-        float s = filter.state[c];
+        const float v = (in - s) * g;
+        const float lp = s + v;
+        s = lp + v;
+        return highPass ? in - lp : lp;
+    };
 
+    if (channels == 2)
+    {
+        // Two independent recursions in one loop, so they overlap.
+        auto* x0 = block.getChannelPointer (0);
+        auto* x1 = block.getChannelPointer (1);
+        float s0 = filter.state[0], s1 = filter.state[1];
         for (int i = 0; i < n; ++i)
         {
-            const float in = x[i];
-            const float v = (in - s) * g;
-            const float lp = s + v;
-            // Near a quarter of the sample rate the state rings down within a few
-            // samples; below -300 dB it is set to 0 so no denormal leaves the block.
-            s = std::abs (lp + v) < 1.0e-15f ? 0.0f : lp + v;
-            x[i] = highPass ? in - lp : lp;
+            x0[i] = step (x0[i], s0);
+            x1[i] = step (x1[i], s1);
         }
-
-        filter.state[c] = s;
+        filter.state[0] = s0;
+        filter.state[1] = s1;
+    }
+    else if (channels == 1)
+    {
+        auto* x = block.getChannelPointer (0);
+        float s = filter.state[0];
+        for (int i = 0; i < n; ++i)
+            x[i] = step (x[i], s);
+        filter.state[0] = s;
     }
 
     flushStates (filter);

@@ -14,6 +14,8 @@ void QvDelayNodeBase::processWithModulation (const juce::dsp::ProcessContextRepl
                                              const FxModBlock& modBlock, const FxNodeParams* params,
                                              const bool* modulatedFlags, int numSamples)
 {
+    // The loops below rely on flush-to-zero for their decaying states.
+    const juce::ScopedNoDenormals noDenormals;
     auto block = context.getOutputBlock();
     const int n = juce::jmin (numSamples, (int) block.getNumSamples(), (int) followerWork.getNumSamples());
     if (n <= 0)
@@ -153,7 +155,7 @@ void QvDelayNodeBase::followTimes (const FxModBlock& modBlock, const bool* flags
         }
     }
 
-    processSlewSmoother (*slewFollower, followerWork, numSamples);
+    smoothTimes (numSamples, ! flags[modLaneKnob1] && rightLane == nullptr);
 }
 
 float QvDelayNodeBase::nextDuck()
@@ -164,26 +166,56 @@ float QvDelayNodeBase::nextDuck()
     return duck;
 }
 
-float QvDelayNodeBase::readTap (int j, float seconds)
+void QvDelayNodeBase::smoothTimes (int numSamples, bool constantTimes)
 {
-    splitDelay (seconds, (float) processSpec.sampleRate, ringLastIndex - 1, intDelay[j], fracDelay[j], lastTime[j]);
-    return flushTiny (readInterpolatedDelay (ringWrite[j], ringBegin[j], intDelay[j], fracDelay[j], ringLastIndex));
+    auto& follower = *slewFollower;
+    if (constantTimes && followerWork.getSample (0, 0) == follower.state[0]
+        && followerWork.getSample (1, 0) == follower.state[1])
+    {
+        // Exactly what a run would do to a settled state, flush included.
+        for (auto& s : follower.state)
+            if (s >= -1.0e-8f && s <= 1.0e-8f)
+                s = 0.0f;
+        return;
+    }
+
+    processSlewSmoother (follower, followerWork, numSamples);
 }
 
-float QvDelayNodeBase::loopTone (int j, float x)
+DelayLoop QvDelayNodeBase::openLoop() const
 {
-    return lowPassStep (*lpToneFilter, j, highPassStep (*hpToneFilter, j, x));
+    DelayLoop loop {};
+    for (int j = 0; j < 2; ++j)
+    {
+        loop.slot[j] = ringWrite[j];
+        loop.start[j] = ringBegin[j];
+        loop.end[j] = ringLast[j];
+        loop.hp[j] = hpToneFilter->state[j];
+        loop.lp[j] = lpToneFilter->state[j];
+        loop.whole[j] = intDelay[j];
+        loop.fraction[j] = fracDelay[j];
+        loop.lastSeconds[j] = lastTime[j];
+    }
+    loop.wrapLength = ringLastIndex;
+    loop.maxWhole = ringLastIndex - 1;
+    loop.sampleRate = (float) processSpec.sampleRate;
+    loop.hpG = hpToneFilter->g;
+    loop.lpG = lpToneFilter->g;
+    return loop;
 }
 
-void QvDelayNodeBase::writeTap (int j, float x)
+void QvDelayNodeBase::closeLoop (const DelayLoop& loop)
 {
-    *ringWrite[j] = flushTiny (loopTone (j, x));
-    if (++ringWrite[j] == ringLast[j])
-        ringWrite[j] = ringBegin[j];
-}
+    for (int j = 0; j < 2; ++j)
+    {
+        ringWrite[j] = loop.slot[j];
+        hpToneFilter->state[j] = loop.hp[j];
+        lpToneFilter->state[j] = loop.lp[j];
+        intDelay[j] = loop.whole[j];
+        fracDelay[j] = loop.fraction[j];
+        lastTime[j] = loop.lastSeconds[j];
+    }
 
-void QvDelayNodeBase::flushToneStates()
-{
     flushStates (*hpToneFilter);
     flushStates (*lpToneFilter);
 }

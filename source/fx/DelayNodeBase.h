@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fx/DelayNodeParts.h"
 #include "fx/FxUnitProcBase.h"
 
 // Common body of the feedback delays (simple, ping-pong, multi-tap, reverse):
@@ -55,13 +56,14 @@ protected:
     // Duck gain for this block; once the duck has settled it heads back to 1.
     float nextDuck();
 
-    // Channel j's sample through the HP then the LP tone filter.
-    float loopTone (int j, float x);
-    // Tap of channel j's ring at the given delay in seconds.
-    float readTap (int j, float seconds);
-    // Sends x through the tone pair into channel j's ring and advances it.
-    void writeTap (int j, float x);
-    void flushToneStates();
+    // Runs the follower over the block's times, unless they are constant and
+    // it already sits on them: it would hand back the same values.
+    void smoothTimes (int numSamples, bool constantTimes);
+
+    // The ring and tone pair for one block's loop, and taking them back
+    // (which also flushes settled tone states).
+    delayparts::DelayLoop openLoop() const;
+    void closeLoop (const delayparts::DelayLoop& loop);
 
     int intDelay[2] = { 0, 0 };
     float fracDelay[2] = { 0.0f, 0.0f };

@@ -72,6 +72,59 @@ inline void splitDelay (float seconds, float sampleRate, int maxWhole, int& whol
     lastSeconds = seconds;
 }
 
+// Both channels' ring positions, delay splits and loop tone states, copied
+// into a local for one block: stores into the ring cannot alias locals, so
+// the per-sample loop keeps them in registers. QvDelayNodeBase hands one out
+// and takes it back after the loop.
+struct DelayLoop
+{
+    float* slot[2];        // written next
+    float* start[2];
+    const float* end[2];   // one past the last slot in circulation
+    int wrapLength;  // ring slots in circulation
+    int maxWhole;    // longest whole delay with its interpolation neighbour inside
+    float sampleRate;
+    float hpG, lpG;
+    float hp[2], lp[2];
+    int whole[2];
+    float fraction[2];
+    float lastSeconds[2];
+
+    // Channel j's sample through the HP then the LP tone filter.
+    float tone (int j, float x)
+    {
+        const float v = (x - hp[j]) * hpG;
+        const float low = hp[j] + v;
+        hp[j] = low + v;
+        const float high = x - low;
+        const float w = (high - lp[j]) * lpG;
+        const float out = lp[j] + w;
+        lp[j] = out + w;
+        return out;
+    }
+
+    // Tap of channel j's ring at the given delay in seconds, interpolated
+    // between whole delays D and D + 1.
+    float read (int j, float seconds)
+    {
+        splitDelay (seconds, sampleRate, maxWhole, whole[j], fraction[j], lastSeconds[j]);
+        const float* ring = start[j];
+        auto p = (slot[j] - ring) - whole[j];
+        p += p < 0 ? wrapLength : 0;
+        const auto q = p - 1 < 0 ? p + wrapLength - 1 : p - 1;
+        const float atP = ring[p];
+        return flushTiny ((ring[q] - atP) * fraction[j] + atP);
+    }
+
+    // Sends x through the tone pair into channel j's ring and advances it.
+    void write (int j, float x)
+    {
+        *slot[j] = flushTiny (tone (j, x));
+        if (++slot[j] == end[j])
+            slot[j] = start[j];
+    }
+};
+
 // Largest value of one modulation lane over the block.
 inline float laneMaximum (const juce::dsp::AudioBlock<float>& modBlock, int lane, int numSamples)
 {

@@ -12,7 +12,7 @@ class QvLfoNodeBase : public QvFxUnitProcBase
 {
 protected:
     // The entry of every LFO node: nothing until prepare has made the LFO;
-    // then the knob update, and the wet path on the block scaled to a quarter
+    // then, with flush-to-zero on, the knob update, and the wet path on the block scaled to a quarter
     // (head-room for feedback), lifted back by the node's make-up gain.
     template <typename Update, typename RenderWet>
     void processWetAtQuarterLevel (const juce::dsp::ProcessContextReplacing<float>& context, int numSamples,
@@ -21,6 +21,8 @@ protected:
         if (FxNodeLfo == nullptr || numSamples <= 0)
             return;
 
+        // Decaying filter and feedback states rely on flush-to-zero.
+        const juce::ScopedNoDenormals noDenormals;
         update();
 
         auto block = context.getOutputBlock().getSubBlock (0, (size_t) numSamples);

@@ -9,6 +9,7 @@
 #include "gui/panels/FxUnitMainPanel.h"
 #include "gui/toolkit/QvCLAF_Base.h"
 
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -748,4 +749,89 @@ TEST (FxSlotPanelScreenshots, SlotsOfSeveralTypes)
     }
 
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+//==============================================================================
+namespace
+{
+    // Presses a knob as the mouse does; returns the text of the value popup it
+    // opens in the editor, or "no popup".
+    juce::String popupTextOnPress (juce::Slider& knob, juce::Component& editor)
+    {
+        const auto position = knob.getLocalBounds().getCentre().toFloat();
+        const auto now = juce::Time::getCurrentTime();
+        const juce::MouseEvent press (juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys(),
+                                      0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &knob, &knob, now, position, now, 1, false);
+        knob.mouseDown (press);
+        auto* popup = knob.getCurrentPopupDisplay();
+        juce::String text ("no popup");
+        if (popup != nullptr)
+            text = popup->getParentComponent() == &editor ? knob.getTextFromValue (knob.getValue()) : juce::String ("outside the editor");
+        knob.mouseUp (press);
+        return text;
+    }
+}
+
+// Inside the editor: the flagged knobs show their popup with the option off,
+// every knob but a "Type" knob with it on, each with its type's text.
+TEST (FxSlotPanel, ValuePopupsFollowTheOptionAndTheTypeFlags)
+{
+    testhelpers::forgetSettings();
+    {
+        QvkorvelAudioProcessor processor;
+        auto& state = *processor.getValueTreeState();
+        testhelpers::RecordingEditor editor (processor);
+        Slot slot (state, 0, 0, {}, processor.loadingValue);
+        editor.addAndMakeVisible (slot);
+        slot.setBounds (0, 0, 268, 155);
+
+        struct Case { int type; bool option; int knob; float value; const char* popup; };
+        const Case cases[] = {
+            { 1, false, 0, 0.5f, "173.2ms" },  { 1, false, 2, 0.5f, "no popup" }, { 1, true, 2, 0.5f, "50" },
+            { 6, true, 0, 0.5f, "no popup" },  { 6, true, 1, 0.25f, "25" },       { 1, true, 0, 1.0f, "1000ms" },
+            { 8, false, 0, 1.0f, "u" },        { 13, false, 0, 0.0f, "0.01Hz" },  { 13, false, 1, 0.0f, "no popup" },
+            { 2, false, 1, 0.0f, "30.1ms" },   { 19, true, 1, 0.0f, "0.5ms" },    { 19, false, 1, 0.0f, "no popup" },
+        };
+
+        for (const auto& c : cases)
+        {
+            setFromHost (state, "low_unit1_fxtype", (float) c.type);
+            setFromHost (state, "low_unit1_knob" + juce::String (c.knob + 1), c.value);
+            slot.setPopupDisplay (c.option);
+            EXPECT_EQ (popupTextOnPress (slot.knobPanels[(size_t) c.knob].knob, editor), c.popup)
+                << "type " << c.type << " knob " << c.knob + 1 << (c.option ? " option on" : " option off");
+        }
+    }
+    testhelpers::forgetSettings();
+}
+
+// Runs in the Xvfb copy of the EditorOnDisplay tests; skips without a display.
+// The type menu opens inside the editor; closing the editor with it open
+// changes no parameter.
+TEST (EditorOnDisplay, FxTypeMenuOpensInTheEditorAndDiesWithIt)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no display";
+
+    testhelpers::forgetSettings();
+    QvkorvelAudioProcessor processor;
+    auto& state = *processor.getValueTreeState();
+    setFromHost (state, "low_unit1_fxtype", 1.0f);
+    const auto before = snapshot (processor);
+
+    auto editor = std::make_unique<testhelpers::RecordingEditor> (processor);
+    auto slot = std::make_unique<Slot> (state, 0, 0, juce::String(), processor.loadingValue);
+    editor->addAndMakeVisible (*slot);
+    slot->setBounds (0, 0, 268, 155);
+    const auto childrenBefore = editor->getNumChildComponents();
+
+    slot->fxTypeBox.showPopup();
+    EXPECT_GT (editor->getNumChildComponents(), childrenBefore) << "the menu lives inside the editor";
+
+    slot.reset();
+    editor.reset();
+    testhelpers::runMessageLoopFor (300);
+
+    EXPECT_TRUE (changedIds (before, snapshot (processor)).isEmpty());
+    testhelpers::forgetSettings();
 }

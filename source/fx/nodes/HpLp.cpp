@@ -54,6 +54,9 @@ void QvFxNode_HpLp::processWithModulation (const juce::dsp::ProcessContextReplac
     if (hpToneFilter == nullptr || numSamples <= 0)
         return;
 
+    // The tone filters' decaying states rely on flush-to-zero.
+    const juce::ScopedNoDenormals noDenormals;
+
     updateParams (modBlock, *params, modulatedFlags, numSamples);
 
     processHighPass (*hpToneFilter, context, numSamples);

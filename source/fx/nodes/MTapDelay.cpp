@@ -58,7 +58,13 @@ void QvFxNode_MTapDelay::runDelayLoop (juce::dsp::AudioBlock<float>& block, cons
     const float gain = std::pow (feedbackAmount.getNextValue(), 0.9f) * 0.97f + 0.08f;
     followTimes (modBlock, flags, numSamples, nullptr, 0.03f, 0.999999f);
 
-    auto tone = [this] (int c, float x) { return flushTiny (loopTone (c, x)); };
+    auto loop = openLoop();
+    auto tone = [&loop] (int c, float x) { return flushTiny (loop.tone (c, x)); };
+
+    const float* times[2] = { followerWork.getChannelPointer (0), followerWork.getChannelPointer (1) };
+    float* x[2] = { block.getChannelPointer (0), block.getChannelPointer ((size_t) juce::jmax (0, numChannels - 1)) };
+    float input[2] = { lineInput[0], lineInput[1] };
+    auto& [line1, line2, line3, line4] = tapLines;
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -70,15 +76,15 @@ void QvFxNode_MTapDelay::runDelayLoop (juce::dsp::AudioBlock<float>& block, cons
 
         for (int j = 0; j < numChannels; ++j)
         {
-            const float d = followerWork.getSample (j, i);
-            const float tap1 = flushTiny (tapLines[0].read (j, d * h3));
-            tapLines[0].write (j, lineInput[j]);
-            const float tap2 = flushTiny (tapLines[1].read (j, d * h2));
-            tapLines[1].write (j, tap1);
-            const float tap3 = flushTiny (tapLines[2].read (j, d * h));
-            tapLines[2].write (j, tap2);
-            const float tap4 = flushTiny (tapLines[3].read (j, d));
-            tapLines[3].write (j, tap3);
+            const float d = times[j][i];
+            const float tap1 = flushTiny (line1.read (j, d * h3));
+            line1.write (j, input[j]);
+            const float tap2 = flushTiny (line2.read (j, d * h2));
+            line2.write (j, tap1);
+            const float tap3 = flushTiny (line3.read (j, d * h));
+            line3.write (j, tap2);
+            const float tap4 = flushTiny (line4.read (j, d));
+            line4.write (j, tap3);
 
             fb[j] = tap4 * gain * duck;
             out[j] = 0.91f * (0.85f * tap1 + 0.9f * tap2 + 0.95f * tap3);
@@ -87,27 +93,26 @@ void QvFxNode_MTapDelay::runDelayLoop (juce::dsp::AudioBlock<float>& block, cons
         if (! widthOn)
         {
             for (int j = 0; j < numChannels; ++j)
-                lineInput[j] = tone (j, softClipRational ((block.getSample (j, i) + fb[j]) * duck));
+                input[j] = tone (j, softClipRational ((x[j][i] + fb[j]) * duck));
         }
         else if (numChannels == 2)
         {
-            lineInput[0] = tone (0, softClipRational ((block.getSample (0, i) + 0.78f * fb[1] - 0.33f * fb[0]) * duck));
-            lineInput[1] = tone (1, softClipRational ((block.getSample (1, i) + 0.78f * fb[0] - 0.33f * fb[1]) * duck));
+            input[0] = tone (0, softClipRational ((x[0][i] + 0.78f * fb[1] - 0.33f * fb[0]) * duck));
+            input[1] = tone (1, softClipRational ((x[1][i] + 0.78f * fb[0] - 0.33f * fb[1]) * duck));
         }
         else
         {
             // Saturated like every other path: unsaturated, a feedback gain up
             // to 1.05 would grow without bound.
-            lineInput[0] = tone (0, softClipRational ((block.getSample (0, i) + fb[0]) * duck));
+            input[0] = tone (0, softClipRational ((x[0][i] + fb[0]) * duck));
         }
 
         for (int j = 0; j < numChannels; ++j)
-            block.setSample (j, i, out[j]);
+            x[j][i] = out[j];
     }
 
-    for (auto& x : lineInput)
-        if (x >= -1.0e-8f && x <= 1.0e-8f)
-            x = 0.0f;
+    for (int j = 0; j < 2; ++j)
+        lineInput[j] = input[j] >= -1.0e-8f && input[j] <= 1.0e-8f ? 0.0f : input[j];
 
-    flushToneStates();
+    closeLoop (loop);
 }

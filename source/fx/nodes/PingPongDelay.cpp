@@ -51,20 +51,22 @@ void QvFxNode_PingPongDelay::fillTimeSignals (const FxModBlock& modBlock, const 
         }
     }
 
-    processSlewSmoother (*slewFollower, followerWork, numSamples);
+    smoothTimes (numSamples, ! flags[modLaneKnob1] && ! flags[modLaneKnob2]);
 }
 
-void QvFxNode_PingPongDelay::runDelayLoop (juce::dsp::AudioBlock<float>& block, const FxModBlock& modBlock,
-                                           const bool* flags, int numChannels, int numSamples, float duck)
+namespace
 {
-    const float gain = std::pow (feedbackAmount.getNextValue(), 0.8f) * 1.08f;
-    fillTimeSignals (modBlock, flags, numSamples);
+template <int numChannels>
+void pingPongLoop (DelayLoop& loop, juce::dsp::AudioBlock<float>& block, const float* const (&times)[2],
+                   int numSamples, float gain, float duck)
+{
+    float* x[2] = { block.getChannelPointer (0), block.getChannelPointer ((size_t) juce::jmax (0, numChannels - 1)) };
 
     for (int i = 0; i < numSamples; ++i)
     {
         float tap[2] = { 0.0f, 0.0f };
         for (int j = 0; j < numChannels; ++j)
-            tap[j] = readTap (j, followerWork.getSample (j, i));
+            tap[j] = loop.read (j, times[j][i]);
 
         // Always crossed: each side repeats what the other side played.
         float fb[2] = { 0.0f, 0.0f };
@@ -80,11 +82,24 @@ void QvFxNode_PingPongDelay::runDelayLoop (juce::dsp::AudioBlock<float>& block, 
 
         for (int j = 0; j < numChannels; ++j)
         {
-            float* x = block.getChannelPointer ((size_t) j);
-            writeTap (j, (x[i] + fb[j]) * duck);
-            x[i] = tap[j];
+            loop.write (j, (x[j][i] + fb[j]) * duck);
+            x[j][i] = tap[j];
         }
     }
+}
+} // namespace
 
-    flushToneStates();
+void QvFxNode_PingPongDelay::runDelayLoop (juce::dsp::AudioBlock<float>& block, const FxModBlock& modBlock,
+                                           const bool* flags, int numChannels, int numSamples, float duck)
+{
+    const float gain = std::pow (feedbackAmount.getNextValue(), 0.8f) * 1.08f;
+    fillTimeSignals (modBlock, flags, numSamples);
+
+    const float* const times[2] = { followerWork.getChannelPointer (0), followerWork.getChannelPointer (1) };
+    auto loop = openLoop();
+    if (numChannels == 2)
+        pingPongLoop<2> (loop, block, times, numSamples, gain, duck);
+    else if (numChannels == 1)
+        pingPongLoop<1> (loop, block, times, numSamples, gain, duck);
+    closeLoop (loop);
 }

@@ -108,6 +108,7 @@ void QvFxNode_RevDelay::runDelayLoop (juce::dsp::AudioBlock<float>& block, const
     const float cross = crossFeed.getNextValue();
 
     const float knobTimes[2] = { leftTime, rightTime };
+    auto loop = openLoop();
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -158,17 +159,17 @@ void QvFxNode_RevDelay::runDelayLoop (juce::dsp::AudioBlock<float>& block, const
 
         float tap[2] = { 0.0f, 0.0f };
         for (int j = 0; j < numChannels; ++j)
-            tap[j] = readTap (j, times[j]);
+            tap[j] = loop.read (j, times[j]);
 
         float fb[2] = { 0.0f, 0.0f };
         crossedFeedback (tap, fb, gain, cross, numChannels);
 
         for (int j = 0; j < numChannels; ++j)
         {
-            writeTap (j, (reversed[j] + fb[j]) * duck);
+            loop.write (j, (reversed[j] + fb[j]) * duck);
             block.setSample (j, i, tap[j]);
         }
     }
 
-    flushToneStates();
+    closeLoop (loop);
 }

@@ -59,6 +59,32 @@ void QvFxNode_SimpleDelay::fillTimeSignals (const FxModBlock& modBlock, const bo
     followTimes (modBlock, flags, numSamples, rightSource, 0.03f, 0.999999f);
 }
 
+namespace
+{
+template <int numChannels>
+void simpleDelayLoop (DelayLoop& loop, juce::dsp::AudioBlock<float>& block, const float* const (&times)[2],
+                      int numSamples, float gain, float cross, float duck)
+{
+    float* x[2] = { block.getChannelPointer (0), block.getChannelPointer ((size_t) juce::jmax (0, numChannels - 1)) };
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        float tap[2] = { 0.0f, 0.0f };
+        for (int j = 0; j < numChannels; ++j)
+            tap[j] = loop.read (j, times[j][i]);
+
+        float fb[2] = { 0.0f, 0.0f };
+        crossedFeedback (tap, fb, gain, cross, numChannels);
+
+        for (int j = 0; j < numChannels; ++j)
+        {
+            loop.write (j, (x[j][i] + fb[j]) * duck);
+            x[j][i] = tap[j];
+        }
+    }
+}
+} // namespace
+
 void QvFxNode_SimpleDelay::runDelayLoop (juce::dsp::AudioBlock<float>& block, const FxModBlock& modBlock,
                                          const bool* flags, int numChannels, int numSamples, float duck)
 {
@@ -66,22 +92,12 @@ void QvFxNode_SimpleDelay::runDelayLoop (juce::dsp::AudioBlock<float>& block, co
     fillTimeSignals (modBlock, flags, numSamples);
     const float cross = crossFeed.getNextValue();
 
-    for (int i = 0; i < numSamples; ++i)
-    {
-        float tap[2] = { 0.0f, 0.0f };
-        for (int j = 0; j < numChannels; ++j)
-            tap[j] = readTap (j, followerWork.getSample (auxFlag ? j : 0, i));
-
-        float fb[2] = { 0.0f, 0.0f };
-        crossedFeedback (tap, fb, gain, cross, numChannels);
-
-        for (int j = 0; j < numChannels; ++j)
-        {
-            float* x = block.getChannelPointer ((size_t) j);
-            writeTap (j, (x[i] + fb[j]) * duck);
-            x[i] = tap[j];
-        }
-    }
-
-    flushToneStates();
+    const float* const times[2] = { followerWork.getChannelPointer (0),
+                                    followerWork.getChannelPointer (auxFlag ? 1 : 0) };
+    auto loop = openLoop();
+    if (numChannels == 2)
+        simpleDelayLoop<2> (loop, block, times, numSamples, gain, cross, duck);
+    else if (numChannels == 1)
+        simpleDelayLoop<1> (loop, block, times, numSamples, gain, cross, duck);
+    closeLoop (loop);
 }

@@ -55,7 +55,9 @@ void QvFxTypeBox::showPopup()
     auto menu = *getRootMenu();
     menu.setLookAndFeel (&lf);
 
+    // Inside the editor like its other menus, so it goes when the editor goes.
     auto options = juce::PopupMenu::Options().withTargetComponent (this)
+                                             .withParentComponent (getTopLevelComponent())
                                              .withMinimumWidth (getWidth())
                                              .withMaximumNumColumns (1)
                                              .withStandardItemHeight (juce::jmax (1, getHeight()));
