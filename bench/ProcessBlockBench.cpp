@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/PluginProcessor.h"
+#include "ProcessorSetups.h"
 
 // One processBlock of 512 stereo samples at 48 kHz through the whole processor.
 static void BM_ProcessBlock512Stereo48k (benchmark::State& state)
@@ -28,5 +29,24 @@ static void BM_ProcessBlock512Stereo48k (benchmark::State& state)
     }
 }
 BENCHMARK (BM_ProcessBlock512Stereo48k);
+
+// The whole processor on 48 kHz stereo noise with one of the quoted set-ups
+// (args: load, block size); "rtf" is audio seconds per CPU second.
+static void BM_ProcessorLoad (benchmark::State& state)
+{
+    const auto load = (benchsetup::Load) state.range (0);
+    const auto blockSize = (int) state.range (1);
+    benchsetup::LoadedProcessor rig (load, blockSize);
+    state.SetLabel (benchsetup::loadName (load));
+
+    for (auto _ : state)
+    {
+        rig.run();
+        benchmark::DoNotOptimize (rig.buffer.getReadPointer (0));
+    }
+
+    benchsetup::reportRealTimeFactor (state, blockSize);
+}
+BENCHMARK (BM_ProcessorLoad)->ArgsProduct ({ { 0, 1, 2 }, { 64, 512 } })->ArgNames ({ "load", "block" });
 
 BENCHMARK_MAIN();

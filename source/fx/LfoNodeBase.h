@@ -12,8 +12,9 @@ class QvLfoNodeBase : public QvFxUnitProcBase
 {
 protected:
     // The entry of every LFO node: nothing until prepare has made the LFO;
-    // then, with flush-to-zero on, the knob update, and the wet path on the block scaled to a quarter
-    // (head-room for feedback), lifted back by the node's make-up gain.
+    // then, with flush-to-zero on, the knob update, and the wet path on the
+    // block scaled to a quarter (head-room for feedback), lifted back by the
+    // node's make-up gain.
     template <typename Update, typename RenderWet>
     void processWetAtQuarterLevel (const juce::dsp::ProcessContextReplacing<float>& context, int numSamples,
                                    float makeUp, Update&& update, RenderWet&& renderWet)

@@ -1,6 +1,6 @@
 #include "fx/nodes/Clipper.h"
 
-#include "dsp/RampGain.h"
+#include "dsp/GainRamp.h"
 
 QvFxNode_Clipper::QvFxNode_Clipper() = default;
 

@@ -1,6 +1,6 @@
 #include "fx/nodes/Drive.h"
 
-#include "dsp/RampGain.h"
+#include "dsp/GainRamp.h"
 
 QvFxNode_Drive::QvFxNode_Drive() = default;
 
