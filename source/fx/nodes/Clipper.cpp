@@ -31,19 +31,21 @@ void QvFxNode_Clipper::processWithModulation (const juce::dsp::ProcessContextRep
                                               const FxModBlock& modBlock, const FxNodeParams* params,
                                               const bool* modulatedFlags, int numSamples)
 {
-    processShaped (context, numSamples, [&] { updateParams (modBlock, *params, modulatedFlags, numSamples); },
-                   [&] (auto& block, const auto& blockContext)
-                   {
-                       const float g = gainRamp.getNextValue();
+    processShaped (*this, context, modBlock, params, modulatedFlags, numSamples);
+}
 
-                       for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
-                       {
-                           auto* x = block.getChannelPointer (ch);
-                           for (int i = 0; i < numSamples; ++i)
-                               x[i] = clipperShape (g * x[i]);
-                       }
+void QvFxNode_Clipper::shapeBlock (juce::dsp::AudioBlock<float>& block,
+                                   const juce::dsp::ProcessContextReplacing<float>& blockContext, int numSamples)
+{
+    const float g = gainRamp.getNextValue();
 
-                       applyTones (blockContext, numSamples);
-                       applyRampGain (levelRamp, block);
-                   });
+    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+    {
+        auto* x = block.getChannelPointer (ch);
+        for (int i = 0; i < numSamples; ++i)
+            x[i] = clipperShape (g * x[i]);
+    }
+
+    applyTones (blockContext, numSamples);
+    applyRampGain (levelRamp, block);
 }

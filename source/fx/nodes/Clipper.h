@@ -34,7 +34,11 @@ public:
     static float inputGain (float knob, bool modulated);
 
 private:
+    friend class QvShaperNodeBase;
+
     void updateParams (const FxModBlock& modBlock, const FxNodeParams& params, const bool* modulatedFlags, int numSamples);
+    void shapeBlock (juce::dsp::AudioBlock<float>& block, const juce::dsp::ProcessContextReplacing<float>& blockContext,
+                     int numSamples);
 
     NodeRamp gainRamp { 0.0f };
     NodeRamp levelRamp { 1.0f };
