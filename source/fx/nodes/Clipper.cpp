@@ -2,26 +2,6 @@
 
 #include "dsp/GainRamp.h"
 
-namespace
-{
-float fastAtan (float a) noexcept
-{
-    const float m = std::abs (a);
-    return a * 0.7853982f - (m - 1.0f) * a * (m * 0.0663f + 0.2447f);
-}
-} // namespace
-
-float clipperShape (float d) noexcept
-{
-    using Fast = juce::dsp::FastMathApproximations;
-    const float a = 3.0f * d;
-    const float w = 1.5f * Fast::exp (-4.0f * d * d);
-    const float s1 = Fast::sin (25.132742f * d);
-    const float s2 = Fast::sin ((2.0f * d * 3.0f + 3.0f * d) * 3.1415927f);
-    const float y = (fastAtan (a) * (1.0f - w) + s1 * w) * 0.7f * 0.6f + s2 * 0.4f;
-    return juce::jlimit (-1.0f, 1.0f, y);
-}
-
 QvFxNode_Clipper::QvFxNode_Clipper() = default;
 
 void QvFxNode_Clipper::prepare (const juce::dsp::ProcessSpec& spec)

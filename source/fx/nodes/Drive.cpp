@@ -42,7 +42,12 @@ void QvFxNode_Drive::shapeBlock (juce::dsp::AudioBlock<float>& block,
     const float norm = juce::dsp::FastMathApproximations::sin (juce::jlimit (0.01f, pi * 0.5f, c));
 
     block.multiplyBy (0.5f).multiplyBy (c);
-    shaper.process (blockContext);
+    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+    {
+        auto* x = block.getChannelPointer (ch);
+        for (int i = 0; i < numSamples; ++i)
+            x[i] = foldedSine (x[i]);
+    }
     block.multiplyBy ((float) (2.0 / (double) norm));
 
     applyTones (blockContext, numSamples);

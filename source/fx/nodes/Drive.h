@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/RoundHalfAway.h"
 #include "fx/ShaperNodeBase.h"
 
 // Sine-law overdrive: drive, a sine bend normalised so moderate drive keeps the
@@ -33,11 +34,8 @@ private:
     static float foldedSine (float x)
     {
         constexpr float twoPi = 6.2831853f;
-        return juce::dsp::FastMathApproximations::sin (x - twoPi * std::round (x * (1.0f / twoPi)));
+        return juce::dsp::FastMathApproximations::sin (x - twoPi * roundHalfAway (x * (1.0f / twoPi)));
     }
-
-    using Shape = float (*) (float);
-    juce::dsp::WaveShaper<float, Shape> shaper { foldedSine };
 
     static constexpr float driveScale = 0.31415927f; // pi / 10
     static constexpr float pi = 3.1415927f;
