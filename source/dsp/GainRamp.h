@@ -3,41 +3,37 @@
 #include <JuceHeader.h>
 
 // A linear ramp that scales audio: advanced once per sample while it moves,
-// applied as a constant once it has arrived.
+// applied as a constant once it has arrived (and skipped at exactly 1).
 using GainRamp = juce::LinearSmoothedValue<float>;
 
-namespace gainramp
+// Every channel of the block shares one ramp value per sample.
+inline void applyRampGain (GainRamp& ramp, const juce::dsp::AudioBlock<float>& block) noexcept
 {
-    // Every channel of the block shares one ramp value per sample.
-    inline void applyToBlock (GainRamp& ramp, juce::dsp::AudioBlock<float>& block) noexcept
+    if (! ramp.isSmoothing())
     {
-        const auto numSamples = block.getNumSamples();
-        const auto numChannels = block.getNumChannels();
+        const float gain = ramp.getTargetValue();
 
-        if (! ramp.isSmoothing())
-        {
-            const auto gain = ramp.getCurrentValue();
+        if (gain != 1.0f)
+            block.multiplyBy (gain);
 
-            if (gain != 1.0f)
-                block.multiplyBy (gain);
-
-            return;
-        }
-
-        for (size_t i = 0; i < numSamples; ++i)
-        {
-            const auto gain = ramp.getNextValue();
-
-            for (size_t ch = 0; ch < numChannels; ++ch)
-                block.getChannelPointer (ch)[i] *= gain;
-        }
+        return;
     }
 
-    inline void applyToChannel (GainRamp& ramp, float* samples, int numSamples) noexcept
+    const auto numChannels = block.getNumChannels();
+
+    for (size_t i = 0; i < block.getNumSamples(); ++i)
     {
-        if (ramp.isSmoothing())
-            ramp.applyGain (samples, numSamples);
-        else if (ramp.getCurrentValue() != 1.0f)
-            juce::FloatVectorOperations::multiply (samples, ramp.getCurrentValue(), numSamples);
+        const float gain = ramp.getNextValue();
+
+        for (size_t ch = 0; ch < numChannels; ++ch)
+            block.getChannelPointer (ch)[i] *= gain;
     }
+}
+
+inline void applyRampGain (GainRamp& ramp, float* samples, int numSamples) noexcept
+{
+    if (ramp.isSmoothing())
+        ramp.applyGain (samples, numSamples);
+    else if (ramp.getTargetValue() != 1.0f)
+        juce::FloatVectorOperations::multiply (samples, ramp.getTargetValue(), numSamples);
 }

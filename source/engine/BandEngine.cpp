@@ -1,6 +1,6 @@
 #include "engine/BandEngine.h"
 
-#include "dsp/RampGain.h"
+#include "dsp/GainRamp.h"
 #include "engine/MainEngine.h"
 #include "fx/FxUnitEng.h"
 

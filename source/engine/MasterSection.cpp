@@ -21,7 +21,7 @@ void QvMasterSection::updateTargets() noexcept
 
 void QvMasterSection::applyInputGain (juce::dsp::AudioBlock<float>& block) noexcept
 {
-    gainramp::applyToBlock (inGainRamp, block);
+    applyRampGain (inGainRamp, block);
 }
 
 void QvMasterSection::applyPanAndOutputGain (juce::dsp::AudioBlock<float>& block) noexcept
@@ -29,10 +29,10 @@ void QvMasterSection::applyPanAndOutputGain (juce::dsp::AudioBlock<float>& block
     const auto numSamples = (int) block.getNumSamples();
 
     if (block.getNumChannels() > 0)
-        gainramp::applyToChannel (panLeftRamp, block.getChannelPointer (0), numSamples);
+        applyRampGain (panLeftRamp, block.getChannelPointer (0), numSamples);
 
     if (block.getNumChannels() == 2)
-        gainramp::applyToChannel (panRightRamp, block.getChannelPointer (1), numSamples);
+        applyRampGain (panRightRamp, block.getChannelPointer (1), numSamples);
 
-    gainramp::applyToBlock (outGainRamp, block);
+    applyRampGain (outGainRamp, block);
 }

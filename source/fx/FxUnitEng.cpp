@@ -1,5 +1,6 @@
 #include "fx/FxUnitEng.h"
 
+#include "dsp/GainRamp.h"
 #include "fx/ModSlotTable.h"
 #include "fx/FxTypeTable.h"
 #include "fx/NodeFactory.h"
@@ -301,7 +302,7 @@ void QvKORVEL_FxUnitEng::processChunk (juce::dsp::AudioBlock<float>& block, size
     if (runNode)
         runNodePath (block, modOffset);
 
-    applyRamp (outputFade, block);
+    applyRampGain (outputFade, block);
 }
 
 void QvKORVEL_FxUnitEng::runNodePath (juce::dsp::AudioBlock<float>& block, size_t modOffset)
@@ -351,8 +352,8 @@ void QvKORVEL_FxUnitEng::runNodePath (juce::dsp::AudioBlock<float>& block, size_
         dryA.copyFrom (block);
         runNode (block, modView, (int) numSamples);
 
-        applyRamp (wetGain, block);
-        applyRamp (dryGain, dryA);
+        applyRampGain (wetGain, block);
+        applyRampGain (dryGain, dryA);
         block.add (dryA);
 
         if (emptyType)
@@ -361,8 +362,8 @@ void QvKORVEL_FxUnitEng::runNodePath (juce::dsp::AudioBlock<float>& block, size_
 
     if (crossfading)
     {
-        applyRamp (onGain, block);
-        applyRamp (offGain, dryB);
+        applyRampGain (onGain, block);
+        applyRampGain (offGain, dryB);
         block.add (dryB);
     }
 }
@@ -465,27 +466,6 @@ void QvKORVEL_FxUnitEng::sumControlModulation (const juce::dsp::AudioBlock<float
 
         juce::FloatVectorOperations::clip (lane, lane, -1.0f, 1.0f, numSamples);
         modulatedFlags[control] = true;
-    }
-}
-
-void QvKORVEL_FxUnitEng::applyRamp (juce::LinearSmoothedValue<float>& ramp, juce::dsp::AudioBlock<float>& block)
-{
-    if (! ramp.isSmoothing())
-    {
-        const float gain = ramp.getTargetValue();
-        if (gain != 1.0f)
-            block.multiplyBy (gain);
-        return;
-    }
-
-    const auto channels = block.getNumChannels();
-    const auto numSamples = block.getNumSamples();
-
-    for (size_t i = 0; i < numSamples; ++i)
-    {
-        const float gain = ramp.getNextValue();
-        for (size_t c = 0; c < channels; ++c)
-            block.getChannelPointer (c)[i] *= gain;
     }
 }
 

@@ -86,8 +86,6 @@ private:
     void sumControlModulation (const juce::dsp::AudioBlock<float>& modView, size_t modOffset, int numSamples);
     void allocateBuffers (int maximumBlockSize);
 
-    static void applyRamp (juce::LinearSmoothedValue<float>& ramp, juce::dsp::AudioBlock<float>& block);
-
     juce::dsp::ProcessSpec processSpec { 1000.0, 10, 1 };
     std::unique_ptr<QvFxUnitProcBase> activeNode;
     std::unique_ptr<QvFxUnitProcBase> pendingNode;

@@ -11,23 +11,26 @@
 class QvLfoNodeBase : public QvFxUnitProcBase
 {
 protected:
-    // The entry of every LFO node: nothing until prepare has made the LFO;
-    // then, with flush-to-zero on, the knob update, and the wet path on the block scaled to a quarter
-    // (head-room for feedback), lifted back by the node's make-up gain.
-    template <typename Update, typename RenderWet>
-    void processWetAtQuarterLevel (const juce::dsp::ProcessContextReplacing<float>& context, int numSamples,
-                                   float makeUp, Update&& update, RenderWet&& renderWet)
+    // The entry of every LFO node, called with the node itself (which names
+    // this base a friend, for its private updateParams and renderWet): nothing
+    // until prepare has made the LFO; then, with flush-to-zero on, the knob
+    // update, and the wet path on the block scaled to a quarter (head-room for
+    // feedback), lifted back by the node's make-up gain.
+    template <typename Node>
+    void processWetAtQuarterLevel (Node& node, const juce::dsp::ProcessContextReplacing<float>& context,
+                                   const FxModBlock& modBlock, const FxNodeParams* params, const bool* modulatedFlags,
+                                   int numSamples, float makeUp)
     {
         if (FxNodeLfo == nullptr || numSamples <= 0)
             return;
 
         // Decaying filter and feedback states rely on flush-to-zero.
         const juce::ScopedNoDenormals noDenormals;
-        update();
+        node.updateParams (modBlock, *params, modulatedFlags, numSamples);
 
         auto block = context.getOutputBlock().getSubBlock (0, (size_t) numSamples);
         block.multiplyBy (0.25f);
-        renderWet();
+        node.renderWet (context, numSamples);
         block.multiplyBy (makeUp);
 
         restartIfNonFinite (context.getOutputBlock(), numSamples);

@@ -9,20 +9,22 @@
 class QvShaperNodeBase : public QvFxUnitProcBase
 {
 protected:
-    // The entry of every shaping node: no denormals from decaying filter and
-    // envelope states inside the block, the knob update, the node's shaping
-    // of the block (tones and output gain included), then a restart if the
-    // output went non-finite.
-    template <typename Update, typename Shape>
-    void processShaped (const juce::dsp::ProcessContextReplacing<float>& context, int numSamples, Update&& update,
-                        Shape&& shape)
+    // The entry of every shaping node, called with the node itself (which
+    // names this base a friend, for its private updateParams and shapeBlock):
+    // no denormals from decaying filter and envelope states inside the block,
+    // the knob update, the node's shaping of the block (tones and output gain
+    // included), then a restart if the output went non-finite.
+    template <typename Node>
+    void processShaped (Node& node, const juce::dsp::ProcessContextReplacing<float>& context,
+                        const FxModBlock& modBlock, const FxNodeParams* params, const bool* modulatedFlags,
+                        int numSamples)
     {
         const juce::ScopedNoDenormals noDenormals;
-        update();
+        node.updateParams (modBlock, *params, modulatedFlags, numSamples);
 
         auto block = context.getOutputBlock().getSubBlock (0, (size_t) numSamples);
         const juce::dsp::ProcessContextReplacing<float> blockContext (block);
-        shape (block, blockContext);
+        node.shapeBlock (block, blockContext, numSamples);
 
         restartIfNonFinite (context.getOutputBlock(), numSamples);
     }

@@ -7,6 +7,7 @@
 #include "common/FxPresetValues.h"
 #include "common/TempFolderFixture.h"
 
+#include <sys/stat.h>
 #include <vector>
 
 namespace
@@ -401,6 +402,12 @@ TEST_F (FxUnitMenuHandlerTest, PresetsThatAreNoPresetsChangeNothing)
         EXPECT_EQ (juce::String ("Keep"), slot->fxPresetNameValue.toString());
         EXPECT_TRUE (slot->currentFxPresetFile.isEmpty());
     }
+
+    // A pipe listed like a preset is not read (which would wait for a writer).
+    ASSERT_EQ (0, mkfifo (folder.getChildFile ("pipe.qvkorv").getFullPathName().toRawUTF8(), 0600));
+    EXPECT_FALSE (loadByName ("pipe.qvkorv"));
+    EXPECT_TRUE (slot->fxPresetFiles.contains (folder.getChildFile ("pipe.qvkorv").getFullPathName()));
+    testhelpers::expectSamePresetValues (current, slot->buildFxUnitState(), 0.0);
 
     // A file gone between the scan and the pick.
     juce::PopupMenu menu;

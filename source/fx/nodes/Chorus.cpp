@@ -80,11 +80,7 @@ void QvFxNode_Chorus::processWithModulation (const juce::dsp::ProcessContextRepl
                                              const FxModBlock& modBlock, const FxNodeParams* params,
                                              const bool* modulatedFlags, int numSamples)
 {
-    // The feedback ring's decaying tail must not turn denormal.
-    const juce::ScopedNoDenormals noDenormals;
-    processWetAtQuarterLevel (context, numSamples, 4.05f,
-                              [&] { updateParams (modBlock, *params, modulatedFlags, numSamples); },
-                              [&] { renderWet (context, numSamples); });
+    processWetAtQuarterLevel (*this, context, modBlock, params, modulatedFlags, numSamples, 4.05f);
 }
 
 void QvFxNode_Chorus::renderWet (const juce::dsp::ProcessContextReplacing<float>& context, int numSamples)

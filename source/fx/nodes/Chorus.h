@@ -17,6 +17,8 @@ public:
     void applyParamsNow (FxNodeParams params) override;
 
 private:
+    friend class QvLfoNodeBase;
+
     // One-pole high-pass at 23 Hz that keeps DC out of the feedback.
     struct FeedbackHighPass
     {

@@ -1,26 +1,6 @@
 #include "fx/nodes/Clipper.h"
 
-#include "dsp/RampGain.h"
-
-namespace
-{
-float fastAtan (float a) noexcept
-{
-    const float m = std::abs (a);
-    return a * 0.7853982f - (m - 1.0f) * a * (m * 0.0663f + 0.2447f);
-}
-} // namespace
-
-float clipperShape (float d) noexcept
-{
-    using Fast = juce::dsp::FastMathApproximations;
-    const float a = 3.0f * d;
-    const float w = 1.5f * Fast::exp (-4.0f * d * d);
-    const float s1 = Fast::sin (25.132742f * d);
-    const float s2 = Fast::sin ((2.0f * d * 3.0f + 3.0f * d) * 3.1415927f);
-    const float y = (fastAtan (a) * (1.0f - w) + s1 * w) * 0.7f * 0.6f + s2 * 0.4f;
-    return juce::jlimit (-1.0f, 1.0f, y);
-}
+#include "dsp/GainRamp.h"
 
 QvFxNode_Clipper::QvFxNode_Clipper() = default;
 
@@ -51,19 +31,21 @@ void QvFxNode_Clipper::processWithModulation (const juce::dsp::ProcessContextRep
                                               const FxModBlock& modBlock, const FxNodeParams* params,
                                               const bool* modulatedFlags, int numSamples)
 {
-    processShaped (context, numSamples, [&] { updateParams (modBlock, *params, modulatedFlags, numSamples); },
-                   [&] (auto& block, const auto& blockContext)
-                   {
-                       const float g = gainRamp.getNextValue();
+    processShaped (*this, context, modBlock, params, modulatedFlags, numSamples);
+}
 
-                       for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
-                       {
-                           auto* x = block.getChannelPointer (ch);
-                           for (int i = 0; i < numSamples; ++i)
-                               x[i] = clipperShape (g * x[i]);
-                       }
+void QvFxNode_Clipper::shapeBlock (juce::dsp::AudioBlock<float>& block,
+                                   const juce::dsp::ProcessContextReplacing<float>& blockContext, int numSamples)
+{
+    const float g = gainRamp.getNextValue();
 
-                       applyTones (blockContext, numSamples);
-                       applyRampGain (levelRamp, block);
-                   });
+    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+    {
+        auto* x = block.getChannelPointer (ch);
+        for (int i = 0; i < numSamples; ++i)
+            x[i] = clipperShape (g * x[i]);
+    }
+
+    applyTones (blockContext, numSamples);
+    applyRampGain (levelRamp, block);
 }

@@ -1,7 +1,7 @@
 #include "fx/nodes/Comp.h"
 
 #include "dsp/ExpSkew.h"
-#include "dsp/RampGain.h"
+#include "dsp/GainRamp.h"
 #include "fx/nodes/LinkedLevel.h"
 
 QvFxNode_Comp::QvFxNode_Comp() : QvDynamicsNodeBase (1.0f) {}

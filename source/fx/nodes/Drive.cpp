@@ -1,6 +1,6 @@
 #include "fx/nodes/Drive.h"
 
-#include "dsp/RampGain.h"
+#include "dsp/GainRamp.h"
 
 QvFxNode_Drive::QvFxNode_Drive() = default;
 
@@ -32,17 +32,24 @@ void QvFxNode_Drive::processWithModulation (const juce::dsp::ProcessContextRepla
                                             const FxModBlock& modBlock, const FxNodeParams* params,
                                             const bool* modulatedFlags, int numSamples)
 {
-    processShaped (context, numSamples, [&] { updateParams (modBlock, *params, modulatedFlags, numSamples); },
-                   [&] (auto& block, const auto& blockContext)
-                   {
-                       const float c = driveRamp.getNextValue() * driveScale;
-                       const float norm = juce::dsp::FastMathApproximations::sin (juce::jlimit (0.01f, pi * 0.5f, c));
+    processShaped (*this, context, modBlock, params, modulatedFlags, numSamples);
+}
 
-                       block.multiplyBy (0.5f).multiplyBy (c);
-                       shaper.process (blockContext);
-                       block.multiplyBy ((float) (2.0 / (double) norm));
+void QvFxNode_Drive::shapeBlock (juce::dsp::AudioBlock<float>& block,
+                                 const juce::dsp::ProcessContextReplacing<float>& blockContext, int numSamples)
+{
+    const float c = driveRamp.getNextValue() * driveScale;
+    const float norm = juce::dsp::FastMathApproximations::sin (juce::jlimit (0.01f, pi * 0.5f, c));
 
-                       applyTones (blockContext, numSamples);
-                       applyRampGain (levelRamp, block);
-                   });
+    block.multiplyBy (0.5f).multiplyBy (c);
+    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+    {
+        auto* x = block.getChannelPointer (ch);
+        for (int i = 0; i < numSamples; ++i)
+            x[i] = foldedSine (x[i]);
+    }
+    block.multiplyBy ((float) (2.0 / (double) norm));
+
+    applyTones (blockContext, numSamples);
+    applyRampGain (levelRamp, block);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/RoundHalfAway.h"
 #include "fx/ShaperNodeBase.h"
 
 // Sine-law overdrive: drive, a sine bend normalised so moderate drive keeps the
@@ -19,7 +20,11 @@ public:
     static float driveFactor (float knob, bool modulated);
 
 private:
+    friend class QvShaperNodeBase;
+
     void updateParams (const FxModBlock& modBlock, const FxNodeParams& params, const bool* modulatedFlags, int numSamples);
+    void shapeBlock (juce::dsp::AudioBlock<float>& block, const juce::dsp::ProcessContextReplacing<float>& blockContext,
+                     int numSamples);
 
     NodeRamp driveRamp { 0.0f };
     NodeRamp levelRamp { 1.0f };
@@ -29,11 +34,8 @@ private:
     static float foldedSine (float x)
     {
         constexpr float twoPi = 6.2831853f;
-        return juce::dsp::FastMathApproximations::sin (x - twoPi * std::round (x * (1.0f / twoPi)));
+        return juce::dsp::FastMathApproximations::sin (x - twoPi * roundHalfAway (x * (1.0f / twoPi)));
     }
-
-    using Shape = float (*) (float);
-    juce::dsp::WaveShaper<float, Shape> shaper { foldedSine };
 
     static constexpr float driveScale = 0.31415927f; // pi / 10
     static constexpr float pi = 3.1415927f;

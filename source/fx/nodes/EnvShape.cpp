@@ -1,6 +1,6 @@
 #include "fx/nodes/EnvShape.h"
 
-#include "dsp/RampGain.h"
+#include "dsp/GainRamp.h"
 
 QvFxNode_EnvShape::QvFxNode_EnvShape()
 {

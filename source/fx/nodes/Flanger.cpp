@@ -73,11 +73,7 @@ void QvFxNode_Flanger::processWithModulation (const juce::dsp::ProcessContextRep
                                               const FxModBlock& modBlock, const FxNodeParams* params,
                                               const bool* modulatedFlags, int numSamples)
 {
-    // The feedback ring's decaying tail must not turn denormal.
-    const juce::ScopedNoDenormals noDenormals;
-    processWetAtQuarterLevel (context, numSamples, 4.0f,
-                              [&] { updateParams (modBlock, *params, modulatedFlags, numSamples); },
-                              [&] { renderWet (context, numSamples); });
+    processWetAtQuarterLevel (*this, context, modBlock, params, modulatedFlags, numSamples, 4.0f);
 }
 
 void QvFxNode_Flanger::renderWet (const juce::dsp::ProcessContextReplacing<float>& context, int numSamples)

@@ -19,6 +19,8 @@ public:
     static constexpr int circleSize = 2048;
 
 private:
+    friend class QvLfoNodeBase;
+
     void updateParams (const FxModBlock& modBlock, const FxNodeParams& params, const bool* modulatedFlags,
                        int numSamples);
     void renderWet (const juce::dsp::ProcessContextReplacing<float>& context, int numSamples);

@@ -1,6 +1,6 @@
 #include "fx/nodes/Formant2.h"
 
-#include "dsp/RampGain.h"
+#include "dsp/GainRamp.h"
 #include "fx/nodes/ToneKnobRamp.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "fx/nodes/FreqShifter.h"
 
 #include "dsp/ExpSkew.h"
-#include "dsp/RampGain.h"
+#include "dsp/GainRamp.h"
 
 #include <cmath>
 

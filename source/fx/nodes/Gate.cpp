@@ -1,7 +1,7 @@
 #include "fx/nodes/Gate.h"
 
 #include "dsp/ExpSkew.h"
-#include "dsp/RampGain.h"
+#include "dsp/GainRamp.h"
 #include "fx/nodes/LinkedLevel.h"
 
 QvFxNode_Gate::QvFxNode_Gate() : QvDynamicsNodeBase (0.0f) {}

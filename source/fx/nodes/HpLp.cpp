@@ -1,6 +1,6 @@
 #include "fx/nodes/HpLp.h"
 
-#include "dsp/RampGain.h"
+#include "dsp/GainRamp.h"
 
 QvFxNode_HpLp::QvFxNode_HpLp() = default;
 

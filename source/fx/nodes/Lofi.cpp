@@ -47,6 +47,7 @@ void QvFxNode_Lofi::updateParams (const FxModBlock& modBlock, const FxNodeParams
     const float hold = modulatedKnob (params.knob2, modLaneKnob2, modBlock, modulatedFlags, numSamples, 0.0f, 1.0f);
     holdRamp.setTargetValue (holdLengthFor (hold, holdModulated));
     holdActive = holdModulated || params.knob2 < 1.0f;
+    ditherOn = params.button1 > 0.0f;
 
     stepToneKnobs (modBlock, params, modulatedFlags, numSamples, modLaneKnob3);
 }
@@ -122,21 +123,23 @@ void QvFxNode_Lofi::processWithModulation (const juce::dsp::ProcessContextReplac
                                            const FxModBlock& modBlock, const FxNodeParams* params,
                                            const bool* modulatedFlags, int numSamples)
 {
-    processShaped (context, numSamples, [&] { updateParams (modBlock, *params, modulatedFlags, numSamples); },
-                   [&] (auto& block, const auto& blockContext)
-                   {
-                       block.multiplyBy (0.9f);
+    processShaped (*this, context, modBlock, params, modulatedFlags, numSamples);
+}
 
-                       const float bits = bitsRamp.getNextValue();
-                       const float steps = juce::jmax (std::pow (2.0f, bits - 1.0f), 2.0f);
-                       const int hold = (int) holdRamp.getNextValue();
+void QvFxNode_Lofi::shapeBlock (juce::dsp::AudioBlock<float>& block,
+                                const juce::dsp::ProcessContextReplacing<float>& blockContext, int numSamples)
+{
+    block.multiplyBy (0.9f);
 
-                       if (params->button1 > 0.0f)
-                           quantiseShaped (block, numSamples, steps, hold);
-                       else
-                           quantisePlain (block, numSamples, steps, hold);
+    const float bits = bitsRamp.getNextValue();
+    const float steps = juce::jmax (std::pow (2.0f, bits - 1.0f), 2.0f);
+    const int hold = (int) holdRamp.getNextValue();
 
-                       applyTones (blockContext, numSamples);
-                       block.multiplyBy (1.11f);
-                   });
+    if (ditherOn)
+        quantiseShaped (block, numSamples, steps, hold);
+    else
+        quantisePlain (block, numSamples, steps, hold);
+
+    applyTones (blockContext, numSamples);
+    block.multiplyBy (1.11f);
 }

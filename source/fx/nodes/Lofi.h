@@ -16,7 +16,11 @@ public:
     void applyParamsNow (FxNodeParams params) override;
 
 private:
+    friend class QvShaperNodeBase;
+
     void updateParams (const FxModBlock& modBlock, const FxNodeParams& params, const bool* modulatedFlags, int numSamples);
+    void shapeBlock (juce::dsp::AudioBlock<float>& block, const juce::dsp::ProcessContextReplacing<float>& blockContext,
+                     int numSamples);
     float holdLengthFor (float knob, bool modulated) const;
     void quantiseShaped (juce::dsp::AudioBlock<float>& block, int numSamples, float steps, int hold);
     void quantisePlain (juce::dsp::AudioBlock<float>& block, int numSamples, float steps, int hold);
@@ -25,6 +29,7 @@ private:
     NodeRamp bitsRamp { 1.0f };
     NodeRamp holdRamp { 1.0f };
     bool holdActive = false;
+    bool ditherOn = false;
     int holdCounter = 0;
     float ditherAmount = 0.001f;
     float errorAccumulator[2] = { 0.0f, 0.0f };

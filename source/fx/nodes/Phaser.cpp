@@ -3,6 +3,7 @@
 #include "dsp/SoftClip.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace
 {
@@ -12,6 +13,16 @@ void flushTiny (float& s, float threshold)
 {
     if (! (std::abs (s) > threshold))   // NaN included
         s = 0.0f;
+}
+
+// The coefficient countdown after numSamples steps of "decrement, and back
+// to 32 once below 1".
+int countdownAfter (int countdown, int numSamples)
+{
+    const int firstReload = juce::jmax (countdown, 1);
+    if (numSamples < firstReload)
+        return countdown - numSamples;
+    return 32 - (numSamples - firstReload) % 32;
 }
 } // namespace
 
@@ -98,9 +109,7 @@ void QvFxNode_Phaser::processWithModulation (const juce::dsp::ProcessContextRepl
                                              const FxModBlock& modBlock, const FxNodeParams* params,
                                              const bool* modulatedFlags, int numSamples)
 {
-    processWetAtQuarterLevel (context, numSamples, 4.0f,
-                              [&] { updateParams (modBlock, *params, modulatedFlags, numSamples); },
-                              [&] { renderWet (context, numSamples); });
+    processWetAtQuarterLevel (*this, context, modBlock, params, modulatedFlags, numSamples, 4.0f);
 }
 
 void QvFxNode_Phaser::renderWet (const juce::dsp::ProcessContextReplacing<float>& context, int numSamples)
@@ -116,57 +125,92 @@ void QvFxNode_Phaser::renderWet (const juce::dsp::ProcessContextReplacing<float>
 
     auto& block = context.getOutputBlock();
     const int channels = juce::jmin ((int) block.getNumChannels(), 2);
-    auto& hp = *hpToneFilter;
-    auto& lp = *lpToneFilter;
+    const float hpG = hpToneFilter->g, lpG = lpToneFilter->g;
+    const int startCountdown = controlCountdown;
 
-    for (int c = 0; c < channels; ++c)
+    // Both channels in one loop, their recursions overlapping, with every
+    // state in a local. The coefficient countdown is shared: the second
+    // channel carries on from where the first one's block leaves it.
+    auto run = [&] (auto numChannelsConstant)
     {
-        float* samples = block.getChannelPointer ((size_t) c);
-        auto& chain = stages[c];
+        constexpr int numChannels = decltype (numChannelsConstant)::value;
+        float* samples[2] = { block.getChannelPointer (0), block.getChannelPointer ((size_t) (numChannels - 1)) };
+        float state[2][numStages] {}, f[2] {}, g[2] {}, fb[2] {}, hpState[2] {}, lpState[2] {};
+        int countdown[2] = { startCountdown, countdownAfter (startCountdown, numSamples) };
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            // The stages of a chain always share their coefficient.
+            f[c] = stages[c][0].f;
+            g[c] = stages[c][0].g;
+            for (int st = 0; st < numStages; ++st)
+                state[c][st] = stages[c][st].state;
+            fb[c] = feedback[c];
+            hpState[c] = hpToneFilter->state[c];
+            lpState[c] = lpToneFilter->state[c];
+        }
 
         for (int n = 0; n < numSamples; ++n)
         {
-            float x = samples[n] + feedback[c];
-
-            if (--controlCountdown < 1)
+            for (int c = 0; c < numChannels; ++c)
             {
-                controlCountdown = 32;
-                const float f = sweepLow + (sweepHigh - sweepLow) * sweep[c][n];
-                const float g = stageCoefficient (f);
+                float x = samples[c][n] + fb[c];
 
-                for (auto& stage : chain)
+                if (--countdown[c] < 1)
                 {
-                    stage.f = f;
-                    stage.g = g;
+                    countdown[c] = 32;
+                    f[c] = sweepLow + (sweepHigh - sweepLow) * sweep[c][n];
+                    g[c] = stageCoefficient (f[c]);
+
                     // A stage with a small coefficient rings down within a long
                     // block; flushing per segment keeps denormals out.
-                    flushTiny (stage.state, 1.0e-8f);
+                    for (auto& s : state[c])
+                        flushTiny (s, 1.0e-8f);
                 }
+
+                for (auto& s : state[c])
+                {
+                    const float y = s - g[c] * x;
+                    s = g[c] * y + x;
+                    x = y;
+                }
+
+                samples[c][n] = x;
+
+                const float z = softClipRational (x * k);
+                const float v = (z - hpState[c]) * hpG;
+                const float low = hpState[c] + v;
+                hpState[c] = low + v;
+                const float high = z - low;
+                const float w = (high - lpState[c]) * lpG;
+                const float out = lpState[c] + w;
+                lpState[c] = out + w;
+                fb[c] = out;
             }
-
-            for (auto& stage : chain)
-            {
-                const float y = stage.state - stage.g * x;
-                stage.state = stage.g * y + x;
-                x = y;
-            }
-
-            samples[n] = x;
-
-            const float z = softClipRational (x * k);
-            const float v = (z - hp.state[c]) * hp.g;
-            const float low = hp.state[c] + v;
-            hp.state[c] = low + v;
-            const float high = z - low;
-            const float w = (high - lp.state[c]) * lp.g;
-            const float out = lp.state[c] + w;
-            lp.state[c] = out + w;
-            feedback[c] = std::abs (out) < 1.0e-15f ? 0.0f : out;
         }
 
-        flushTiny (hp.state[c], 1.0e-15f);
-        flushTiny (lp.state[c], 1.0e-15f);
-    }
+        for (int c = 0; c < numChannels; ++c)
+        {
+            for (int st = 0; st < numStages; ++st)
+            {
+                stages[c][st].f = f[c];
+                stages[c][st].g = g[c];
+                stages[c][st].state = state[c][st];
+            }
+            feedback[c] = fb[c];
+            hpToneFilter->state[c] = hpState[c];
+            lpToneFilter->state[c] = lpState[c];
+            flushTiny (hpToneFilter->state[c], 1.0e-15f);
+            flushTiny (lpToneFilter->state[c], 1.0e-15f);
+        }
+
+        controlCountdown = countdown[numChannels - 1];
+    };
+
+    if (channels == 2)
+        run (std::integral_constant<int, 2>());
+    else if (channels == 1)
+        run (std::integral_constant<int, 1>());
 
     for (auto& fb : feedback)
         flushTiny (fb, 1.0e-8f);

@@ -22,6 +22,8 @@ public:
     static float stageCoefficient (float f) { return (1.0f - f) / (1.0f + f); }
 
 private:
+    friend class QvLfoNodeBase;
+
     struct PhaserStage
     {
         float sampleRate = 44100.0f;

@@ -1,6 +1,6 @@
 #include "fx/nodes/PitchShifter.h"
 
-#include "dsp/RampGain.h"
+#include "dsp/GainRamp.h"
 
 namespace
 {

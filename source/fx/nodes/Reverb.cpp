@@ -1,6 +1,6 @@
 #include "fx/nodes/Reverb.h"
 
-#include "dsp/RampGain.h"
+#include "dsp/GainRamp.h"
 
 QvFxNode_Reverb::QvFxNode_Reverb() = default;
 

@@ -71,14 +71,7 @@ void QvFxNode_TrePan::processWithModulation (const juce::dsp::ProcessContextRepl
                                              const FxModBlock& modBlock, const FxNodeParams* params,
                                              const bool* modulatedFlags, int numSamples)
 {
-    processWetAtQuarterLevel (context, numSamples, 4.18f,
-                              [&] { updateParams (modBlock, *params, modulatedFlags, numSamples); },
-                              [&]
-                              {
-                                  renderWet (context, numSamples);
-                                  processHighPass (*hpToneFilter, context, numSamples);
-                                  processLowPass (*lpToneFilter, context, numSamples);
-                              });
+    processWetAtQuarterLevel (*this, context, modBlock, params, modulatedFlags, numSamples, 4.18f);
 }
 
 void QvFxNode_TrePan::lockToTransport()
@@ -137,6 +130,9 @@ void QvFxNode_TrePan::renderWet (const juce::dsp::ProcessContextReplacing<float>
 
     if (shapeIndex == 1)
         block.getSubBlock (0, (size_t) numSamples).multiplyBy (1.1f);
+
+    processHighPass (*hpToneFilter, context, numSamples);
+    processLowPass (*lpToneFilter, context, numSamples);
 }
 
 void QvFxNode_TrePan::applyParamsNow (FxNodeParams params)

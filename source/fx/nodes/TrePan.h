@@ -21,6 +21,8 @@ public:
     void applyParamsNow (FxNodeParams params) override;
 
 private:
+    friend class QvLfoNodeBase;
+
     void updateParams (const FxModBlock& modBlock, const FxNodeParams& params, const bool* modulatedFlags,
                        int numSamples);
     void renderWet (const juce::dsp::ProcessContextReplacing<float>& context, int numSamples);
