@@ -272,6 +272,62 @@ TEST (BandPageReorder, ForeignDropsChangeNothing)
     EXPECT_EQ (processor.getFxOrder (1), "0_1_2_3_4");
 }
 
+// Outside an editor the chain still reorders on screen but stores nothing.
+TEST (BandPageReorder, WithoutAnEditorOnlyTheScreenChanges)
+{
+    QvkorvelAudioProcessor processor;
+    juce::Value loading;
+    QvKORVEL_BandUnitMainPanel page (0, *processor.getValueTreeState(), nullptr, nullptr,
+                                     "0_1_2_3_4", "1_1_1_1_1", 0.0, false, {}, loading);
+    page.setSize (287, 597);
+
+    page.getFxChain().moveFxUnit ("low1", "low3");
+    EXPECT_EQ (page.getFxChain().getOrder(), (Order { 2, 0, 1, 3, 4 }));
+    EXPECT_EQ (onScreenOrder (page.getFxChain()), (Order { 2, 0, 1, 3, 4 }));
+    EXPECT_EQ (processor.getFxOrder (0), "0_1_2_3_4");
+}
+
+// The pages start with the lock switches of "lockStates" (low, mid, high, master).
+TEST (BandPageLocks, PagesStartWithTheStoredLocks)
+{
+    QvkorvelAudioProcessor processor;
+    for (int flag : { 0, 2, 3 })
+        processor.setLockState (flag, true);
+    ASSERT_EQ (processor.getLockStates(), "1_0_1_1");
+
+    OpenEditor open (processor);
+    EXPECT_TRUE (open.page (0).ctrlPanel.lockButton.getToggleState());
+    EXPECT_FALSE (open.page (1).ctrlPanel.lockButton.getToggleState());
+    EXPECT_TRUE (open.page (2).ctrlPanel.lockButton.getToggleState());
+    EXPECT_TRUE (open.panel().getMasterPage()->ctrlPanel.lockButton.getToggleState());
+}
+
+// The editor's pop-up option reaches the band, master and equaliser knobs.
+TEST (BandPagePopups, OptionReachesTheControlKnobs)
+{
+    QvkorvelAudioProcessor processor;
+    OpenEditor open (processor);
+    auto& master = *open.panel().getMasterPage();
+    juce::Slider* knobs[] = { &open.page (1).ctrlPanel.knobs[1], &master.ctrlPanel.knobs[0], &master.eqPanel.knobs[2] };
+    master.eqPanel.powerButton.setToggleState (true, juce::sendNotificationSync);   // the EQ knobs take clicks only while on
+
+    for (bool on : { false, true, false })
+    {
+        open.panel().setPopupDisplay (on);
+
+        for (auto* knob : knobs)
+        {
+            auto source = juce::Desktop::getInstance().getMainMouseSource();
+            const auto centre = knob->getLocalBounds().getCentre().toFloat();
+            const juce::MouseEvent press (source, centre, juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                          knob, knob, juce::Time::getCurrentTime(), centre, juce::Time::getCurrentTime(), 1, false);
+            knob->mouseDown (press);
+            EXPECT_EQ (knob->getCurrentPopupDisplay() != nullptr, on) << knob->getName() << " " << (int) on;
+            knob->mouseUp (press);
+        }
+    }
+}
+
 //==============================================================================
 // A click on a slot's arrow stores its collapse state; the state is there again
 // when the editor is reopened and comes back with a preset that held it.
