@@ -84,25 +84,3 @@ void ModSlotTable::updateActive (int slot) noexcept
     const auto k = (size_t) slot;
     active[k].store (depth[k].load() != 0.0f && source[k].load() > 0);
 }
-
-ModSlotReading ModSlotTable::readSlot (int slot) const noexcept
-{
-    ModSlotReading reading;
-
-    if (! juce::isPositiveAndBelow (slot, numSlots))
-        return reading;
-
-    const auto k = (size_t) slot;
-    const bool flag = active[k].load();
-    const int sourceIndex = source[k].load();
-    const float slotDepth = depth[k].load();
-
-    if (flag && sourceIndex >= 1 && sourceIndex <= modSourceChannelCount)
-    {
-        reading.active = true;
-        reading.channel = sourceIndex - 1;
-        reading.depth = slotDepth;
-    }
-
-    return reading;
-}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include "fx/ModSourceChannel.h"
 
 #include <array>
 #include <atomic>
@@ -41,8 +42,28 @@ struct ModSlotTable
     void setModSlotParamAt (int position, float value) noexcept;
 
     // Audio thread: a slot counts only while its flag is set and its source
-    // selects one of the ten channels.
-    ModSlotReading readSlot (int slot) const noexcept;
+    // selects one of the ten channels. Inline: every unit reads its ten slots
+    // every block, and the engine all of them.
+    ModSlotReading readSlot (int slot) const noexcept
+    {
+        ModSlotReading reading;
+
+        if (! juce::isPositiveAndBelow (slot, numSlots) || ! active[(size_t) slot].load())
+            return reading;
+
+        const auto k = (size_t) slot;
+        const int sourceIndex = source[k].load();
+        const float slotDepth = depth[k].load();
+
+        if (sourceIndex >= 1 && sourceIndex <= modSourceChannelCount)
+        {
+            reading.active = true;
+            reading.channel = sourceIndex - 1;
+            reading.depth = slotDepth;
+        }
+
+        return reading;
+    }
 
     std::array<std::atomic<float>, numSlots> depth;
     std::array<std::atomic<int>, numSlots> source;
