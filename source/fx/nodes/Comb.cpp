@@ -152,10 +152,10 @@ void QvFxNode_Comb::runCombLoop (juce::dsp::AudioBlock<float>& block, int numCha
             const float tapB = lineB.read (j, readB);
             lineB.write (j, intoB);
 
-            intoAllpass[j] = flushTiny (filtered - g * tapB);
+            intoAllpass[j] = filtered - g * tapB;
             const float allpass = g * intoAllpass[j] + tapB;
-            intoComb[j] = flushTiny (x + allpass);
-            samples[j][i] = flushTiny (0.3f * (x + allpass) + allpass);
+            intoComb[j] = x + allpass;
+            samples[j][i] = 0.3f * (x + allpass) + allpass;
         }
     }
 
