@@ -19,9 +19,26 @@ juce_add_plugin(QvKorvel
 
 juce_generate_juce_header(QvKorvel)
 
-file(GLOB_RECURSE QVK_SOURCES CONFIGURE_DEPENDS
+# The folders of source/, in their layers from top to bottom (each includes
+# only from the folders below it; scripts/check-layers.sh checks that): the
+# editor, the plug-in core, the engine, the effects with their nodes, then the
+# shared signal primitives and value texts.
+set(QVK_SOURCE_FOLDERS gui core engine fx dsp text)
+set(QVK_SOURCE_GLOBS)
+foreach(folder IN LISTS QVK_SOURCE_FOLDERS)
+    list(APPEND QVK_SOURCE_GLOBS ${CMAKE_CURRENT_SOURCE_DIR}/source/${folder}/*.cpp
+                                 ${CMAKE_CURRENT_SOURCE_DIR}/source/${folder}/*.h)
+endforeach()
+file(GLOB_RECURSE QVK_SOURCES CONFIGURE_DEPENDS ${QVK_SOURCE_GLOBS})
+
+# A file outside these folders would silently stay out of the build.
+file(GLOB_RECURSE QVK_STRAY_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/source/*.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/source/*.h)
+list(REMOVE_ITEM QVK_STRAY_SOURCES ${QVK_SOURCES})
+if(QVK_STRAY_SOURCES)
+    message(FATAL_ERROR "Sources outside the folders of QVK_SOURCE_FOLDERS: ${QVK_STRAY_SOURCES}")
+endif()
 target_sources(QvKorvel PRIVATE ${QVK_SOURCES})
 target_include_directories(QvKorvel PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/source)
 

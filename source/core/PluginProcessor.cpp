@@ -25,6 +25,8 @@ QvkorvelAudioProcessor::QvkorvelAudioProcessor()
 
     engine = std::make_unique<QvKORVEL_MainEngine> (bandMeterForwarder, waveformFeed, modSlotTables.data(),
                                                      modSlotTables[masterModSlotTable], ModSignalValues.data());
+    // Nothing shows the modulation display until an editor is made.
+    engine->setModDisplayOpen (false);
     buildListenerRoutes();
 
     // The parameters come last, so that each default reaches a module that exists.
@@ -96,6 +98,7 @@ bool QvkorvelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
 
 juce::AudioProcessorEditor* QvkorvelAudioProcessor::createEditor()
 {
+    engine->setModDisplayOpen (true);
     return new QvkorvelAudioProcessorEditor (*this,
                                              &levelMeters[0], &levelMeters[1], &levelMeters[2], &levelMeters[3],
                                              &levelMeters[4], &levelMeters[5], &levelMeters[6], &levelMeters[7],

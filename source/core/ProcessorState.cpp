@@ -10,7 +10,6 @@
 namespace
 {
     constexpr int numBands = QvkorvelAudioProcessor::numBands;
-    constexpr int unitsPerBand = QvkorvelAudioProcessor::unitsPerBand;
     constexpr int numParameters = QvParamLayout::numParameters;
     const juce::Identifier uiStateType (QvUiState::treeType);
     const juce::String defaultFxOrderText ("0_1_2_3_4");
@@ -44,36 +43,6 @@ namespace
                         return true;
 
         return false;
-    }
-
-    // A band order is usable only as a permutation of the five unit indexes;
-    // `order` is left alone otherwise.
-    bool parseFxOrder (const juce::String& text, FxOrder& order)
-    {
-        juce::StringArray tokens;
-        tokens.addTokens (text, "_", "");
-        if (tokens.size() != unitsPerBand)
-            return false;
-
-        FxOrder parsed {};
-        std::array<bool, unitsPerBand> seen {};
-
-        for (int i = 0; i < unitsPerBand; ++i)
-        {
-            const auto& token = tokens[i];
-            if (token.length() != 1 || ! token.containsOnly ("01234"))
-                return false;
-
-            const auto unit = token.getIntValue();
-            if (seen[(size_t) unit])
-                return false;
-
-            seen[(size_t) unit] = true;
-            parsed[(size_t) i] = unit;
-        }
-
-        order = parsed;
-        return true;
     }
 
     // Plain value of a parameter attribute: missing, unreadable or non-finite reads as 0.
@@ -240,7 +209,7 @@ void QvkorvelAudioProcessor::applyPresetXml (const juce::XmlElement* xml)
             auto& orderText = next.uiState[(size_t) uiStateIndex (QvUiState::fxOrderKey (band))];
             FxOrder order { 0, 1, 2, 3, 4 };
 
-            if (! parseFxOrder (orderText, order))
+            if (! QvUiState::parseFxOrder (orderText, order))
                 orderText = defaultFxOrderText;
 
             fxOrders[(size_t) band] = order;

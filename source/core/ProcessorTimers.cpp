@@ -10,6 +10,9 @@ void QvkorvelAudioProcessor::timerCallback (int timerID)
 {
     if (timerID == outputMeterTimer)
     {
+        // The modulation display shows while an editor exists; createEditor
+        // switches it on at once, this poll off after the editor has gone.
+        engine->setModDisplayOpen (getActiveEditor() != nullptr);
         pushOutputMeters();   // a poll: keeps running
         return;
     }

@@ -31,4 +31,55 @@ namespace QvUiState
         tokens.set (index, flag ? "1" : "0");
         return tokens.joinIntoString ("_");
     }
+
+    bool parseFxOrder (const juce::String& text, std::array<int, numOrderEntries>& order)
+    {
+        juce::StringArray tokens;
+        tokens.addTokens (text, "_", "");
+        if (tokens.size() != numOrderEntries)
+            return false;
+
+        std::array<int, numOrderEntries> parsed {};
+        std::array<bool, numOrderEntries> seen {};
+
+        for (int i = 0; i < numOrderEntries; ++i)
+        {
+            const auto& token = tokens[i];
+            if (token.length() != 1 || ! token.containsOnly ("01234"))
+                return false;
+
+            const auto unit = token.getIntValue();
+            if (seen[(size_t) unit])
+                return false;
+
+            seen[(size_t) unit] = true;
+            parsed[(size_t) i] = unit;
+        }
+
+        order = parsed;
+        return true;
+    }
+
+    bool parseHideFlags (const juce::String& text, std::array<bool, numHideFlags>& flags)
+    {
+        juce::StringArray tokens;
+        tokens.addTokens (text, "_", "");
+        if (tokens.size() != numHideFlags)
+            return false;
+
+        std::array<bool, numHideFlags> parsed {};
+
+        for (int i = 0; i < numHideFlags; ++i)
+        {
+            // Nine digits at most keep the value inside an int.
+            const auto& token = tokens[i];
+            if (token.isEmpty() || token.length() > 9 || ! token.containsOnly ("0123456789"))
+                return false;
+
+            parsed[(size_t) i] = token.getIntValue() > 0;
+        }
+
+        flags = parsed;
+        return true;
+    }
 }

@@ -13,6 +13,7 @@ namespace QvUiState
     inline constexpr int numProperties = 10;
     inline constexpr int numLockFlags = 4;     // low, mid, high, master
     inline constexpr int numHideFlags = 5;     // one per FX slot of a band page
+    inline constexpr int numOrderEntries = 5;  // one per FX unit of a band
 
     // (default text, key), in the order the state element writes them.
     using DefaultList = std::array<std::pair<juce::String, juce::String>, numProperties>;
@@ -28,4 +29,12 @@ namespace QvUiState
     // Other tokens are copied as they are; an index beyond the tokens leaves
     // the text unchanged.
     juce::String withFlagToken (const juce::String& text, int index, bool flag);
+
+    // Strict readers of a band's order and collapse lists. The text comes from
+    // state and preset files, so anything but exactly five entries of the right
+    // form returns false and leaves the output untouched.
+    // Order: five single digits 0-4, each unit once ("0_3_1_2_4").
+    bool parseFxOrder (const juce::String& text, std::array<int, numOrderEntries>& order);
+    // Collapse states: five whole non-negative numbers, on when above 0 ("0_1_1_1_1").
+    bool parseHideFlags (const juce::String& text, std::array<bool, numHideFlags>& flags);
 }

@@ -12,9 +12,18 @@ void preparePhasor (Phasor& phasor, const juce::dsp::ProcessSpec& spec)
 
 namespace
 {
-float wrapPhase (float value) noexcept
+// The phase after a block of n steady samples, computed from the block length
+// rather than accumulated.
+float blockEndPhase (float startPhase, float increment, int n) noexcept
 {
-    return std::fmod (value, 1.0f);
+    return std::fmod ((float) n * increment + startPhase, 1.0f);
+}
+
+// fmod (value, 1) to the bit: within [0, 1) it is the value itself, which is
+// every sample but the few that wrap.
+inline float wrapPhase (float value) noexcept
+{
+    return value >= 0.0f && value < 1.0f ? value : std::fmod (value, 1.0f);
 }
 
 void generateSteady (Phasor& p, float* first, float* second, int n) noexcept
@@ -39,7 +48,7 @@ void generateSteady (Phasor& p, float* first, float* second, int n) noexcept
                 second[i] = wrapPhase (first[i] + p.secondChannelOffset);
     }
 
-    p.phase = wrapPhase ((float) n * increment + startPhase);
+    p.phase = blockEndPhase (startPhase, increment, n);
 }
 
 void generateRamping (Phasor& p, float* first, float* second, int n) noexcept
@@ -94,4 +103,10 @@ bool generatePhase (Phasor& phasor, const juce::dsp::AudioBlock<float>& block, i
         generateSteady (phasor, first, second, n);
 
     return startPhase > phasor.phase;
+}
+
+void advanceSteadyPhase (Phasor& phasor, int numSamples)
+{
+    if (numSamples > 0)
+        phasor.phase = blockEndPhase (phasor.phase, phasor.rate.getNextValue() * phasor.invSampleRate, numSamples);
 }

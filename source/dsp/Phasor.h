@@ -28,3 +28,7 @@ void preparePhasor (Phasor& phasor, const juce::dsp::ProcessSpec& spec);
 // phase; returns true when the phase wrapped during the call. Never writes past
 // the block, and blocks longer than the work buffer are taken in pieces.
 bool generatePhase (Phasor& phasor, const juce::dsp::AudioBlock<float>& block, int numSamples);
+
+// The phase generatePhase leaves after numSamples at a steady rate (the rate
+// not ramping), without writing any phases.
+void advanceSteadyPhase (Phasor& phasor, int numSamples);

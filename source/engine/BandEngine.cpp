@@ -148,10 +148,11 @@ void QvKORVEL_BandEngine::setNonRealtime (bool isOffline) noexcept
         unit->setNonRealtime (isOffline);
 }
 
-void QvKORVEL_BandEngine::setModSourceBlock (const juce::dsp::AudioBlock<float>& modSignalView)
+void QvKORVEL_BandEngine::setModSourceBlock (const juce::dsp::AudioBlock<float>& modSignalView,
+                                             const std::uint32_t* renderedSources)
 {
     for (auto& unit : units)
-        unit->setModSourceBlock (modSignalView);
+        unit->setModSourceBlock (modSignalView, renderedSources);
 }
 
 void QvKORVEL_BandEngine::updateBandTargets() noexcept

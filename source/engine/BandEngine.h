@@ -5,6 +5,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 class QvKORVEL_FxUnitEng;
@@ -47,7 +48,11 @@ public:
     void setTempo (float bpm);
     // Audio thread: the host renders offline (FX type switches wait for their node).
     void setNonRealtime (bool isOffline) noexcept;
-    void setModSourceBlock (const juce::dsp::AudioBlock<float>& modSignalView);
+    // renderedSources (optional, owned by the caller, read on the audio
+    // thread): bit k set when channel k holds this block's signal; a slot
+    // selecting a channel that was not rendered counts as inactive.
+    void setModSourceBlock (const juce::dsp::AudioBlock<float>& modSignalView,
+                            const std::uint32_t* renderedSources = nullptr);
 
     // The order taken from the writer (audio thread's copy); it plays once the
     // dip that hides the change has faded out.

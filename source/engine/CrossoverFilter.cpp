@@ -58,21 +58,32 @@ void CrossoverFilter::process (const juce::dsp::AudioBlock<const float>& input,
                                const juce::dsp::AudioBlock<float>& highOut,
                                float cutoffHz, int numSamples) noexcept
 {
+    // Denormal states are flushed by the mode, not per sample.
+    juce::ScopedNoDenormals noDenormals;
     beginBlock (cutoffHz);
 
     const auto numChannels = juce::jmin (input.getNumChannels(), lowOut.getNumChannels(),
                                          highOut.getNumChannels(), state.size());
     const auto n = (size_t) juce::jmax (0, numSamples);
     jassert (n <= input.getNumSamples() && n <= lowOut.getNumSamples() && n <= highOut.getNumSamples());
+    const auto k = getCoefficients();
 
     for (size_t ch = 0; ch < numChannels; ++ch)
     {
         const auto* in = input.getChannelPointer (ch);
         auto* low = lowOut.getChannelPointer (ch);
         auto* high = highOut.getChannelPointer (ch);
+        auto [s0, s1, s2] = state[ch];
 
         for (size_t i = 0; i < n; ++i)
-            processSample ((int) ch, in[i], low[i], high[i]);
+        {
+            float l, h;
+            split (k, s0, s1, s2, in[i], l, h);
+            low[i] = l;
+            high[i] = h;
+        }
+
+        state[ch] = { s0, s1, s2 };
     }
 
     endBlock();

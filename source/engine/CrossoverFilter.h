@@ -22,39 +22,41 @@ public:
                   const juce::dsp::AudioBlock<float>& highOut,
                   float cutoffHz, int numSamples) noexcept;
 
-    // Sample form for callers that chain splits sample by sample:
-    // beginBlock once per block, then processSample, then endBlock.
+    // For callers that chain splits sample by sample: beginBlock once per
+    // block, then split() on states held in locals (channelState), then
+    // endBlock. The loop's owner runs it with flush-to-zero on.
     void beginBlock (float cutoffHz) noexcept;
+    void endBlock() noexcept;
 
     // Moves straight to the cutoff, with no glide.
     void snapCutoff (float cutoffHz) noexcept;
 
-    inline void processSample (int channel, float x, float& low, float& high) noexcept
+    struct Coefficients
     {
-        auto& s = state[(size_t) channel];
+        float a, G;
+    };
 
-        const float h = x - a * s[0];
-        const float allpass = a * h + s[0];
-        s[0] = h;
+    Coefficients getCoefficients() const noexcept { return { a, G }; }
+    std::array<float, 3>& channelState (size_t channel) noexcept { return state[channel]; }
 
-        const float e = (x - s[1]) * G;
-        const float y1 = s[1] + e;
-        s[1] = y1 + e;
+    // One sample of one channel: allpass state s0, two low-pass states s1, s2.
+    static inline void split (Coefficients k, float& s0, float& s1, float& s2, float x, float& low, float& high) noexcept
+    {
+        const float h = x - k.a * s0;
+        const float allpass = k.a * h + s0;
+        s0 = h;
 
-        const float f = (y1 - s[2]) * G;
-        const float y2 = s[2] + f;
-        s[2] = y2 + f;
+        const float e = (x - s1) * k.G;
+        const float y1 = s1 + e;
+        s1 = y1 + e;
+
+        const float f = (y1 - s2) * k.G;
+        const float y2 = s2 + f;
+        s2 = y2 + f;
 
         low = y2;
         high = allpass - y2;
-
-        // Per sample: a pole near zero (cutoff near a quarter of the rate)
-        // would take a state through the denormal range within one block.
-        for (auto& v : s)
-            v = std::abs (v) < 1.0e-15f ? 0.0f : v;
     }
-
-    void endBlock() noexcept;
 
     // The cutoff the coefficients were last computed for, after clamping below Nyquist.
     float getAppliedCutoffHz() const noexcept { return appliedCutoffHz; }

@@ -13,7 +13,9 @@ QvKORVEL_MainEngine::QvKORVEL_MainEngine (BandMeterSink& meters,
                                           ModSlotTable* bandUnitSlotTables,
                                           ModSlotTable& masterUnitSlotTable,
                                           juce::Value* values)
-    : bandMeters (meters),
+    : unitSlotTables (bandUnitSlotTables),
+      masterSlotTable (masterUnitSlotTable),
+      bandMeters (meters),
       waveformFeed (feed),
       modSignalValues (values)
 {
@@ -76,10 +78,10 @@ void QvKORVEL_MainEngine::prepare (const juce::dsp::ProcessSpec& spec)
     waveformFeed.restart();
 
     modSignalBuffer.allocate (samples);
-    masterFxUnit->setModSourceBlock (modSignalBuffer.getView());
+    masterFxUnit->setModSourceBlock (modSignalBuffer.getView(), &renderedModSources);
 
     for (auto& band : bands)
-        band->setModSourceBlock (modSignalBuffer.getView());
+        band->setModSourceBlock (modSignalBuffer.getView(), &renderedModSources);
 
     for (auto& lfo : lfoEngines)
         lfo->prepare (bandSpec);
@@ -277,14 +279,53 @@ void QvKORVEL_MainEngine::updateHostPosition (float& positionPpq, bool& isPlayin
         transportWasStopped = true;
 }
 
+// The channels something reads this block: the open modulation display reads
+// all of them, the waveform view its selected one, a unit each source an
+// active slot of it selects.
+std::uint32_t QvKORVEL_MainEngine::findReadModSources() const noexcept
+{
+    constexpr auto allSources = (1u << modSourceChannelCount) - 1u;
+
+    if (modDisplayOpen.load())
+        return allSources;
+
+    std::uint32_t read = 0;
+
+    if (waveformFeed.isActive())
+        if (const auto source = waveformSourceIndex.load(); source >= 0 && source < modSourceChannelCount)
+            read |= 1u << source;
+
+    auto addSlots = [&read] (const ModSlotTable& table)
+    {
+        for (int slot = 0; slot < ModSlotTable::numSlots; ++slot)
+            if (const auto reading = table.readSlot (slot); reading.active)
+                read |= 1u << reading.channel;
+    };
+
+    for (int unit = 0; unit < numBands * unitsPerBand; ++unit)
+        addSlots (unitSlotTables[unit]);
+
+    addSlots (masterSlotTable);
+    return read;
+}
+
 void QvKORVEL_MainEngine::runModulationSources (const juce::dsp::AudioBlock<float>& main,
                                                 const juce::dsp::AudioBlock<float>& sidechain,
                                                 float positionPpq, bool isPlaying, int numSamples)
 {
+    const auto read = findReadModSources();
+    // Followers and macros always run; an unread LFO may leave its channel as it was.
+    renderedModSources = ~0u;
+
     for (int i = 0; i < numLfos; ++i)
     {
+        const auto bit = 1u << (modSourceLfo1 + i);
         auto out = modSignalBuffer.getChannels (modSourceLfo1 + i, 1);
+        lfoEngines[(size_t) i]->setOutputRead ((read & bit) != 0);
         lfoEngines[(size_t) i]->processModulation (out, positionPpq, isPlaying, numSamples);
+
+        if ((read & bit) == 0)
+            renderedModSources &= ~bit;
     }
 
     for (int i = 0; i < numEnvFollowers; ++i)

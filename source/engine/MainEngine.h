@@ -20,6 +20,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 
 class WaveformFeed;
 class QvKORVEL_BandEngine;
@@ -65,6 +66,10 @@ public:
 
     int getLimiterLookAheadSamples() const noexcept { return limiter.getLookAheadSamples(); }
 
+    // Any thread: whether an editor shows the modulation display. While it
+    // does not, an LFO that no slot reads is only advanced, not rendered.
+    void setModDisplayOpen (bool isOpen) noexcept { modDisplayOpen.store (isOpen); }
+
     // Message thread: hands the meter copies and display values over. Runs from
     // the engine's poll timer; public so a test can drive it without a message loop.
     void publishToMessageThread();
@@ -96,6 +101,7 @@ private:
     void timerCallback (int timerID) override;
     void buildParameterIdGroups();
     void updateHostPosition (float& positionPpq, bool& isPlaying);
+    std::uint32_t findReadModSources() const noexcept;
     void runModulationSources (const juce::dsp::AudioBlock<float>& main, const juce::dsp::AudioBlock<float>& sidechain,
                                float positionPpq, bool isPlaying, int numSamples);
     void feedWaveform (int numSamples);
@@ -115,6 +121,12 @@ private:
     std::array<std::unique_ptr<QvMod2_EnvEngine>, numEnvFollowers> envEngines;
     std::unique_ptr<QvMod2_MacroEngine> macroEngine;
     ModSignalBuffer modSignalBuffer;
+    // Bit k: channel k of the modulation buffer was rendered this block. The
+    // units read a slot only when its channel's bit is set (audio thread).
+    std::uint32_t renderedModSources = ~0u;
+    std::atomic<bool> modDisplayOpen { true };
+    ModSlotTable* unitSlotTables;   // fifteen, as handed to the constructor
+    ModSlotTable& masterSlotTable;
 
     bool waveformFeedFed = false;
     bool transportWasStopped = true;

@@ -19,16 +19,22 @@ struct MeterCapture
         if (capacity <= 0)
             return;
 
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const int position = gathered + i;
+        // Up to capacity the samples are copied; past it each one folds into
+        // its place in the cycle, in runs that end where the cycle wraps.
+        int i = 0;
 
-            if (position < capacity)
-                dest[position] = source[i];
-            else
-                dest[position % capacity] = juce::jmax (dest[position % capacity], source[i]);
+        if (gathered < capacity)
+        {
+            i = juce::jmax (0, juce::jmin (numSamples, capacity - gathered));
+            juce::FloatVectorOperations::copy (dest + gathered, source, i);
         }
 
+        for (int slot = (gathered + i) % capacity; i < numSamples; slot = 0)
+        {
+            const int run = juce::jmin (numSamples - i, capacity - slot);
+            juce::FloatVectorOperations::max (dest + slot, dest + slot, source + i, run);
+            i += run;
+        }
     }
 
     // The count after adding numSamples, kept bounded: only its place in the

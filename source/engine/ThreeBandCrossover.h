@@ -33,6 +33,18 @@ public:
     const CrossoverFilter& getMidHighSplit() const noexcept { return splitMidHigh; }
 
 private:
+    struct Lengths
+    {
+        size_t input, low, mid, high;
+    };
+
+    template <size_t channels>
+    void runSplits (const juce::dsp::AudioBlock<const float>& input,
+                    const juce::dsp::AudioBlock<float>& low,
+                    const juce::dsp::AudioBlock<float>& mid,
+                    const juce::dsp::AudioBlock<float>& high,
+                    const Lengths& lengths) noexcept;
+
     juce::dsp::ProcessSpec spec { 44100.0, 0, 2 };
     CrossoverFilter splitLowMid, splitMidHigh, splitCompensation;
     // The first block after prepare starts at its frequencies instead of

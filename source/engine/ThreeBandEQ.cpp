@@ -35,9 +35,6 @@ void Qv3BandEQ::setInitialCoefficients()
     {
         stageCoefficients[(size_t) s] = new Coefficients (1.0, 0.0, 0.0, 1.0, 0.0, 0.0);
 
-        for (auto& filter : filters[(size_t) s])
-            filter = Filter (stageCoefficients[(size_t) s]);
-
         auto& c = controls[(size_t) s];
         c.gain.reset ((int) std::floor (spec.sampleRate * controlRampSeconds));
         c.freq.reset ((int) std::floor (spec.sampleRate * controlRampSeconds));
@@ -131,9 +128,9 @@ void Qv3BandEQ::prepare (const juce::dsp::ProcessSpec& newSpec)
 
 void Qv3BandEQ::reset()
 {
-    for (auto& stage : filters)
-        for (auto& filter : stage)
-            filter.reset();
+    for (auto& stage : states)
+        for (auto& state : stage)
+            state.fill (0.0);
 }
 
 void Qv3BandEQ::updateFilters() noexcept
@@ -160,27 +157,68 @@ void Qv3BandEQ::updateFilters() noexcept
 
 void Qv3BandEQ::runStages (const juce::dsp::AudioBlock<float>& block) noexcept
 {
-    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+    float* channels[maxChannels] = {};
+
+    for (size_t ch = 0; ch < juce::jmin (block.getNumChannels(), maxChannels); ++ch)
+        channels[ch] = block.getChannelPointer (ch);
+
+    if (block.getNumChannels() >= 2)
+        runStagesOn<2> (channels, block.getNumSamples());
+    else if (block.getNumChannels() == 1)
+        runStagesOn<1> (channels, block.getNumSamples());
+}
+
+// The three biquads in series, transposed direct form II in the framework's
+// order of operations (so its output to the bit), with coefficients and
+// states in locals for the block and the channels side by side.
+template <size_t channels>
+void Qv3BandEQ::runStagesOn (float* const* samples, size_t numSamples) noexcept
+{
+    double b0[numStages], b1[numStages], b2[numStages], a1[numStages], a2[numStages];
+    double s1[numStages][channels], s2[numStages][channels];
+
+    for (size_t st = 0; st < numStages; ++st)
     {
-        auto* samples = block.getChannelPointer (ch);
+        // Normalised by a0: b0, b1, b2, a1, a2.
+        const auto* c = stageCoefficients[st]->getRawCoefficients();
+        b0[st] = c[0]; b1[st] = c[1]; b2[st] = c[2]; a1[st] = c[3]; a2[st] = c[4];
 
-        for (size_t i = 0; i < block.getNumSamples(); ++i)
+        for (size_t ch = 0; ch < channels; ++ch)
         {
-            double x = samples[i];
+            s1[st][ch] = states[st][ch][0];
+            s2[st][ch] = states[st][ch][1];
+        }
+    }
 
-            for (auto& stage : filters)
-                x = stage[ch].processSample (x);
+    for (size_t i = 0; i < numSamples; ++i)
+    {
+        for (size_t ch = 0; ch < channels; ++ch)
+        {
+            double x = samples[ch][i];
+
+            for (size_t st = 0; st < numStages; ++st)
+            {
+                const double out = (b0[st] * x) + s1[st][ch];
+                s1[st][ch] = (b1[st] * x) - (a1[st] * out) + s2[st][ch];
+                s2[st][ch] = (b2[st] * x) - (a2[st] * out);
+                x = out;
+            }
 
             // A decaying double can land below the float range on its way out.
             const auto y = (float) x;
-            samples[i] = std::abs (y) < std::numeric_limits<float>::min() ? 0.0f : y;
+            samples[ch][i] = std::abs (y) < std::numeric_limits<float>::min() ? 0.0f : y;
         }
-
-        // Once per block, as the framework does: snapping every sample cuts the
-        // slow zero crossings of a low shelf's states and bends its curve.
-        for (auto& stage : filters)
-            stage[ch].snapToZero();
     }
+
+    // Once per block, as the framework does: snapping every sample cuts the
+    // slow zero crossings of a low shelf's states and bends its curve.
+    for (size_t st = 0; st < numStages; ++st)
+        for (size_t ch = 0; ch < channels; ++ch)
+        {
+            juce::dsp::util::snapToZero (s1[st][ch]);
+            juce::dsp::util::snapToZero (s2[st][ch]);
+            states[st][ch] = { s1[st][ch], s2[st][ch] };
+        }
 }
 
 void Qv3BandEQ::process (const juce::dsp::ProcessContextReplacing<float>& context)

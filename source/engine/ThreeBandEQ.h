@@ -36,8 +36,8 @@ public:
 private:
     // Double precision: a 25 Hz shelf at 192 kHz has its poles within 1e-3
     // of z = 1, where float coefficients and states bend its curve by dB.
-    using Filter = juce::dsp::IIR::Filter<double>;
     using Coefficients = juce::dsp::IIR::Coefficients<double>;
+    using BiquadState = std::array<double, 2>;
     static constexpr size_t maxChannels = 2;
 
     struct Controls
@@ -50,14 +50,16 @@ private:
     void setStageCoefficients (int stage, float freqValue, float gainValue) noexcept;
     void readStore (int stage, float& freqValue, float& gainValue) const noexcept;
     void runStages (const juce::dsp::AudioBlock<float>& block) noexcept;
+    template <size_t channels>
+    void runStagesOn (float* const* samples, size_t numSamples) noexcept;
     void crossfadeRun (const juce::dsp::AudioBlock<float>& block) noexcept;
 
     juce::dsp::ProcessSpec spec { 44100.0, 32, 2 };
     size_t numChannels = 2;
     bool filtersWereOn = false;
-    // One filter per stage and channel; the channels of a stage share its coefficients.
+    // The channels of a stage share its coefficients; each has its own two states.
     std::array<Coefficients::Ptr, numStages> stageCoefficients;
-    std::array<std::array<Filter, maxChannels>, numStages> filters;
+    std::array<std::array<BiquadState, maxChannels>, numStages> states {};
     std::array<Controls, numStages> controls;
     juce::LinearSmoothedValue<float> onOffRamp;
     std::array<FreqRange, numStages> ranges { { { 25.0f, 500.0f }, { 220.0f, 5500.0f }, { 1500.0f, 16000.0f } } };

@@ -1,5 +1,6 @@
 #include "fx/FxUnitEng.h"
 
+#include "dsp/GainRamp.h"
 #include "fx/ModSlotTable.h"
 #include "fx/FxTypeTable.h"
 #include "fx/NodeFactory.h"
@@ -95,9 +96,11 @@ void QvKORVEL_FxUnitEng::setTempo (float bpm)
     tempoChanged = true;
 }
 
-void QvKORVEL_FxUnitEng::setModSourceBlock (const juce::dsp::AudioBlock<float>& modSignalView)
+void QvKORVEL_FxUnitEng::setModSourceBlock (const juce::dsp::AudioBlock<float>& modSignalView,
+                                            const std::uint32_t* renderedSources)
 {
     modSourceView = modSignalView;
+    renderedModSources = renderedSources;
 }
 
 void QvKORVEL_FxUnitEng::allocateBuffers (int maximumBlockSize)
@@ -260,6 +263,7 @@ bool QvKORVEL_FxUnitEng::swapInPendingNode()
 
     std::swap (activeNode, pendingNode);
     std::swap (activeType, pendingType);
+    activeNodeIsNone = dynamic_cast<QvFxNode_None*> (activeNode.get()) != nullptr;
     pendingSerial.store (0, std::memory_order_release);
     nodeLock.exit();
 
@@ -298,20 +302,23 @@ void QvKORVEL_FxUnitEng::processChunk (juce::dsp::AudioBlock<float>& block, size
     if (runNode)
         runNodePath (block, modOffset);
 
-    applyRamp (outputFade, block);
+    applyRampGain (outputFade, block);
 }
 
 void QvKORVEL_FxUnitEng::runNodePath (juce::dsp::AudioBlock<float>& block, size_t modOffset)
 {
     const auto n = block.getNumChannels();
     const auto numSamples = block.getNumSamples();
+    const bool emptyType = isEmptyType (activeType);
+    // The second dry copy feeds only the on/off crossfade.
+    const bool crossfading = onGain.isSmoothing();
 
     auto dryA = dryBuffer.getSubsetChannelBlock (0, n).getSubBlock (0, numSamples);
     auto dryB = dryBuffer.getSubsetChannelBlock (n, n).getSubBlock (0, numSamples);
     auto modView = modBlock.getSubBlock (0, numSamples);
 
-    dryA.copyFrom (block);
-    dryB.copyFrom (block);
+    if (crossfading)
+        dryB.copyFrom (block);
 
     if (tempoChanged)
     {
@@ -322,6 +329,48 @@ void QvKORVEL_FxUnitEng::runNodePath (juce::dsp::AudioBlock<float>& block, size_
     sumControlModulation (modView, modOffset, (int) numSamples);
     updateMix ((int) numSamples);
 
+    // Settled mix gains: one pass, node output x wet + dry x dry (then the
+    // empty type's gain). The empty node leaves the block as it is, so its
+    // dry signal is the block itself and needs no copy.
+    if (! wetGain.isSmoothing() && ! dryGain.isSmoothing())
+    {
+        const float extraGain = emptyType ? emptyTypeGain : 1.0f;
+
+        if (activeNodeIsNone)
+        {
+            mixSettled (block, block, wetGain.getTargetValue(), dryGain.getTargetValue(), extraGain);
+        }
+        else
+        {
+            dryA.copyFrom (block);
+            runNode (block, modView, (int) numSamples);
+            mixSettled (block, dryA, wetGain.getTargetValue(), dryGain.getTargetValue(), extraGain);
+        }
+    }
+    else
+    {
+        dryA.copyFrom (block);
+        runNode (block, modView, (int) numSamples);
+
+        applyRampGain (wetGain, block);
+        applyRampGain (dryGain, dryA);
+        block.add (dryA);
+
+        if (emptyType)
+            block.multiplyBy (emptyTypeGain);
+    }
+
+    if (crossfading)
+    {
+        applyRampGain (onGain, block);
+        applyRampGain (offGain, dryB);
+        block.add (dryB);
+    }
+}
+
+void QvKORVEL_FxUnitEng::runNode (juce::dsp::AudioBlock<float>& block, const juce::dsp::AudioBlock<float>& modView,
+                                  int numSamples)
+{
     FxNodeParams params;
     params.knob1 = nodeParams[0].load();
     params.knob2 = nodeParams[1].load();
@@ -333,20 +382,27 @@ void QvKORVEL_FxUnitEng::runNodePath (juce::dsp::AudioBlock<float>& block, size_
     params.button4 = nodeParams[7].load();
 
     const juce::dsp::ProcessContextReplacing<float> nodeContext (block);
-    activeNode->processWithModulation (nodeContext, modView, &params, modulatedFlags, (int) numSamples);
+    activeNode->processWithModulation (nodeContext, modView, &params, modulatedFlags, numSamples);
+}
 
-    applyRamp (wetGain, block);
-    applyRamp (dryGain, dryA);
-    block.add (dryA);
+// out = (wet x out + dry x dryGain) x extraGain, in the order of the ramped
+// path's separate passes, so both give the same bits.
+void QvKORVEL_FxUnitEng::mixSettled (juce::dsp::AudioBlock<float>& block, const juce::dsp::AudioBlock<float>& dry,
+                                     float wet, float dryLevel, float extraGain) noexcept
+{
+    const auto numSamples = block.getNumSamples();
 
-    if (isEmptyType (activeType))
-        block.multiplyBy (emptyTypeGain);
-
-    if (onGain.isSmoothing())
+    for (size_t c = 0; c < block.getNumChannels(); ++c)
     {
-        applyRamp (onGain, block);
-        applyRamp (offGain, dryB);
-        block.add (dryB);
+        auto* out = block.getChannelPointer (c);
+        const auto* in = dry.getChannelPointer (c);
+
+        if (extraGain == 1.0f)
+            for (size_t i = 0; i < numSamples; ++i)
+                out[i] = out[i] * wet + in[i] * dryLevel;
+        else
+            for (size_t i = 0; i < numSamples; ++i)
+                out[i] = (out[i] * wet + in[i] * dryLevel) * extraGain;
     }
 }
 
@@ -379,6 +435,9 @@ void QvKORVEL_FxUnitEng::sumControlModulation (const juce::dsp::AudioBlock<float
         if (! reading.active || reading.channel >= sourceChannels)
             return nullptr;
 
+        if (renderedModSources != nullptr && (*renderedModSources & (1u << reading.channel)) == 0)
+            return nullptr;
+
         depth = reading.depth;
         return modSourceView.getChannelPointer ((size_t) reading.channel) + modOffset;
     };
@@ -407,27 +466,6 @@ void QvKORVEL_FxUnitEng::sumControlModulation (const juce::dsp::AudioBlock<float
 
         juce::FloatVectorOperations::clip (lane, lane, -1.0f, 1.0f, numSamples);
         modulatedFlags[control] = true;
-    }
-}
-
-void QvKORVEL_FxUnitEng::applyRamp (juce::LinearSmoothedValue<float>& ramp, juce::dsp::AudioBlock<float>& block)
-{
-    if (! ramp.isSmoothing())
-    {
-        const float gain = ramp.getTargetValue();
-        if (gain != 1.0f)
-            block.multiplyBy (gain);
-        return;
-    }
-
-    const auto channels = block.getNumChannels();
-    const auto numSamples = block.getNumSamples();
-
-    for (size_t i = 0; i < numSamples; ++i)
-    {
-        const float gain = ramp.getNextValue();
-        for (size_t c = 0; c < channels; ++c)
-            block.getChannelPointer (c)[i] *= gain;
     }
 }
 

@@ -47,7 +47,11 @@ public:
 
     // Audio thread.
     void setTempo (float bpm);
-    void setModSourceBlock (const juce::dsp::AudioBlock<float>& modSignalView);
+    // renderedSources (optional, owned by the caller, read on the audio
+    // thread): bit k set when channel k holds this block's signal; a slot
+    // selecting a channel that was not rendered counts as inactive.
+    void setModSourceBlock (const juce::dsp::AudioBlock<float>& modSignalView,
+                            const std::uint32_t* renderedSources = nullptr);
     // The host renders offline: a type switch waits for its node rather than
     // for the clock.
     void setNonRealtime (bool isOffline) noexcept { renderingOffline = isOffline; }
@@ -75,11 +79,12 @@ private:
     void retireSwappedOutNode();
     void processChunk (juce::dsp::AudioBlock<float>& block, size_t modOffset, bool runNode);
     void runNodePath (juce::dsp::AudioBlock<float>& block, size_t modOffset);
+    void runNode (juce::dsp::AudioBlock<float>& block, const juce::dsp::AudioBlock<float>& modView, int numSamples);
+    static void mixSettled (juce::dsp::AudioBlock<float>& block, const juce::dsp::AudioBlock<float>& dry,
+                            float wet, float dryLevel, float extraGain) noexcept;
     void updateMix (int numSamples);
     void sumControlModulation (const juce::dsp::AudioBlock<float>& modView, size_t modOffset, int numSamples);
     void allocateBuffers (int maximumBlockSize);
-
-    static void applyRamp (juce::LinearSmoothedValue<float>& ramp, juce::dsp::AudioBlock<float>& block);
 
     juce::dsp::ProcessSpec processSpec { 1000.0, 10, 1 };
     std::unique_ptr<QvFxUnitProcBase> activeNode;
@@ -106,6 +111,7 @@ private:
 
     std::unordered_map<juce::String, int> paramIdMap;
     juce::dsp::AudioBlock<float> modSourceView;
+    const std::uint32_t* renderedModSources = nullptr;
     ModSlotTable* modSlotTable = nullptr;
     juce::HeapBlock<char> modData;
     juce::dsp::AudioBlock<float> modBlock;
@@ -117,6 +123,7 @@ private:
     // thread reads activeType only after a swap).
     int activeType = 0;
     int pendingType = 0;
+    bool activeNodeIsNone = true;   // the empty node, which leaves the block as it is
 
     // Type switch clock (audio thread): samples since prepare, and the sample
     // at which the pending node goes in (-1: no switch running).

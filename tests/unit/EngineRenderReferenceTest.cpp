@@ -193,10 +193,12 @@ TEST (EngineRenderReference, ProcessorAndMasterModulesRenderAsRecorded)
         EXPECT_LE (deviation.largest, tolerance) << "render of " << name << " moved at value " << deviation.index;
     }
 
-    if (regenerate)
-        ASSERT_TRUE (rendersummary::writeFile (referenceFile(),
-                                               "# Engine render reference: name : per channel mean square, peak, "
-                                                   + juce::String (valuesPerChannel) + " sampled values\n"
-                                                   "# Regenerate with QVK_UPDATE_ENGINE_REFERENCE=1 (see tests/unit/EngineRenderReferenceTest.cpp).\n",
-                                               current));
+    if (! regenerate)
+        return;
+
+    ASSERT_TRUE (rendersummary::writeFile (referenceFile(),
+                                           "# Engine render reference: name : per channel mean square, peak, "
+                                               + juce::String (valuesPerChannel) + " sampled values\n"
+                                               "# Regenerate with QVK_UPDATE_ENGINE_REFERENCE=1 (see tests/unit/EngineRenderReferenceTest.cpp).\n",
+                                           current));
 }

@@ -337,3 +337,56 @@ TEST (LfoEngine, JitterWobblesTheOutputWithinRange)
 
     EXPECT_GT (largestDifference, 0.05f);
 }
+
+// An LFO whose output nobody reads is only advanced; once read again it gives
+// exactly what an LFO rendered all along gives, whatever its settings (those
+// whose state follows the output are rendered while unread all the same).
+TEST (LfoEngine, AnUnreadStretchLeavesTheLaterOutputExactlyAsIfRendered)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<const char*, float>> settings;
+        bool playing;
+    };
+
+    const Case cases[] = {
+        { "sine", { { "_rate", 0.9f } }, false },
+        { "offset start, ramp wave", { { "_wave", 2.0f }, { "_ph", 0.37f }, { "_rate", 0.7f } }, false },
+        { "output chain", { { "_wave", 5.0f }, { "_inv", 1.0f }, { "_squ", 1.0f }, { "_sat", 1.0f }, { "_wid", 0.6f } }, false },
+        { "smoothed", { { "_rate", 0.8f }, { "_smth", 0.4f } }, false },
+        { "synced, playing", { { "_sync", 1.0f }, { "_rate", 0.6f } }, true },
+    };
+
+    // Blocks of varied length, one longer than prepared (taken in pieces).
+    const int lengths[] = { 64, 1, 333, 512, 700, 17, 256 };
+    constexpr int prepared = 512;
+
+    for (const auto& c : cases)
+    {
+        Lfo always (48000.0, 1024), sometimes (48000.0, 1024);
+        for (auto* lfo : { &always, &sometimes })
+        {
+            lfo->spec.maximumBlockSize = prepared;
+            for (const auto& [suffix, value] : c.settings)
+                lfo->set (suffix, value);
+            lfo->prepare();
+        }
+
+        float ppq = 0.0f;
+        for (int round = 0; round < 6; ++round)
+            for (int n : lengths)
+            {
+                // Unread for whole rounds, then read: the skipped stretches vary.
+                const bool read = round % 3 == 2;
+                sometimes.engine.setOutputRead (read);
+
+                const auto expected = always.block (n, ppq, c.playing);
+                const auto actual = sometimes.block (n, ppq, c.playing);
+                ppq += (float) n / 24000.0f;
+
+                if (read)
+                    ASSERT_EQ (expected, actual) << c.name << ", round " << round << ", block of " << n;
+            }
+    }
+}

@@ -556,3 +556,45 @@ TEST (MainEngine, NonFiniteHostTempoIsIgnored)
         f.engine.setPlayHead (nullptr);
     }
 }
+
+// With no display open an LFO that no slot selects is not rendered. Routing it
+// to a unit's mix mid-stream, and taking the route away again, must sound
+// exactly as with the display open (every LFO rendered all along), from the
+// block the route appears in.
+TEST (MainEngine, AnLfoRoutedAfterRunningUnreadSoundsAsIfRenderedAllAlong)
+{
+    EngineFixture rendered, skipping;
+    skipping.engine.setModDisplayOpen (false);
+    constexpr int mixSlot = 2 * 4;   // control 5 (mix), slot 1
+
+    for (auto* f : { &rendered, &skipping })
+    {
+        f->prepare (48000.0, 256);
+        f->engine.setParameterById ("lfo_unit1_rate", 0.85f);
+        f->engine.setParameterById ("lfo_unit1_ph", 0.2f);
+        f->engine.setParameterById ("lfo_unit1_wid", 1.0f);
+    }
+
+    const int lengths[] = { 256, 1, 100, 37, 256 };
+    int blockCount = 0;
+
+    for (int round = 0; round < 12; ++round)
+        for (int n : lengths)
+        {
+            const bool routed = round >= 4 && round < 8;
+            for (auto* f : { &rendered, &skipping })
+            {
+                f->slotTables[0].setModSlotParamAt (ModSlotTable::numSlots + mixSlot, routed ? 1.0f : 0.0f);   // LFO 1
+                f->slotTables[0].setModSlotParamAt (mixSlot, 0.6f);
+            }
+
+            const auto expected = rendered.run (n, 0.25f);
+            const auto actual = skipping.run (n, 0.25f);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ (expected.getSample (ch, i), actual.getSample (ch, i))
+                        << "block " << blockCount << ", channel " << ch << ", sample " << i;
+            ++blockCount;
+        }
+}

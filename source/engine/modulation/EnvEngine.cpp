@@ -202,98 +202,68 @@ void QvMod2_EnvEngine::loadMonoInput (const juce::dsp::AudioBlock<float>& source
 void QvMod2_EnvEngine::renderBlock (float* out, const juce::dsp::AudioBlock<float>& source, int sourceOffset, int n) noexcept
 {
     loadMonoInput (source, sourceOffset, n);
+    const float* mono = workBlock.getReadPointer (1);
 
-    float* filtered = workBlock.getWritePointer (1);
-    float* rectified = workBlock.getWritePointer (0);
-
-    {
-        const float g = highPass.coefficient;
-        float s = highPass.state[0];
-
-        for (int i = 0; i < n; ++i)
-        {
-            const float x = filtered[i];
-            const float v = (x - s) * g;
-            const float low = s + v;
-            s = low + v;
-            filtered[i] = x - low;
-        }
-
-        highPass.state[0] = s;
-        flushTiny (highPass.state[0]);
-        flushTiny (highPass.state[1]);
-    }
-
-    {
-        const float g = lowPass.coefficient;
-        float s = lowPass.state[0];
-
-        for (int i = 0; i < n; ++i)
-        {
-            const float v = (filtered[i] - s) * g;
-            const float y = s + v;
-            s = y + v;
-            filtered[i] = y;
-        }
-
-        lowPass.state[0] = s;
-        flushTiny (lowPass.state[0]);
-        flushTiny (lowPass.state[1]);
-    }
+    // High-pass, low-pass, rectifier, delay, pre-smoother, attack/release
+    // follower and output smoother, one sample at a time through all of them:
+    // their recursions overlap instead of each waiting for its own chain.
+    const float hpG = highPass.coefficient, lpG = lowPass.coefficient;
+    const float attackCoefficient = follower.attackDetector.coefficient;
+    const float releaseCoefficient = follower.releaseDetector.coefficient;
+    const float smootherU = outputSmootherU, smootherF = outputSmootherF;
+    float hp = highPass.state[0], lp = lowPass.state[0];
+    float pre = preSmoother, env = envelope, smoothed = outputSmootherState;
+    float* ring = delayLine.empty() ? nullptr : delayLine.data();
+    int writePosition = delayWritePosition;
 
     for (int i = 0; i < n; ++i)
-        rectified[i] = std::abs (filtered[i]);
-
-    if (! delayLine.empty())
     {
-        float* ring = delayLine.data();
+        const float x = mono[i];
+        const float v = (x - hp) * hpG;
+        const float hpLow = hp + v;
+        hp = hpLow + v;
 
-        for (int i = 0; i < n; ++i)
+        const float w = ((x - hpLow) - lp) * lpG;
+        const float y = lp + w;
+        lp = y + w;
+
+        float rectified = std::abs (y);
+
+        if (ring != nullptr)
         {
-            ring[delayWritePosition] = rectified[i];
+            ring[writePosition] = rectified;
 
-            int readPosition = delayWritePosition - delaySamples;
+            int readPosition = writePosition - delaySamples;
             if (readPosition < 0)
                 readPosition += delayLength;
 
             // The write position starts on the spare sample, so the wrap test
             // must catch it too.
-            if (++delayWritePosition >= delayLength)
-                delayWritePosition = 0;
+            if (++writePosition >= delayLength)
+                writePosition = 0;
 
-            rectified[i] = ring[readPosition];
+            rectified = ring[readPosition];
         }
-    }
 
-    const float attackCoefficient = follower.attackDetector.coefficient;
-    const float releaseCoefficient = follower.releaseDetector.coefficient;
-    float pre = preSmoother;
-    float env = envelope;
-
-    for (int i = 0; i < n; ++i)
-    {
-        pre = (1.0f - preSmootherCoefficient) * pre + preSmootherCoefficient * rectified[i];
+        pre = (1.0f - preSmootherCoefficient) * pre + preSmootherCoefficient * rectified;
         const float target = pre * 2.25f;
         const float c = env < target ? attackCoefficient : releaseCoefficient;
         env = c * (env - target) + target;
-        out[i] = env;
+
+        smoothed = smoothed * smootherU + env * smootherF;
+        out[i] = smoothed;
     }
 
+    highPass.state[0] = hp;
+    lowPass.state[0] = lp;
+    delayWritePosition = writePosition;
     preSmoother = pre;
     envelope = env;
-    flushTiny (preSmoother);
-    flushTiny (envelope);
+    outputSmootherState = smoothed;
 
-    float y = outputSmootherState;
-
-    for (int i = 0; i < n; ++i)
-    {
-        y = y * outputSmootherU + out[i] * outputSmootherF;
-        out[i] = y;
-    }
-
-    outputSmootherState = y;
-    flushTiny (outputSmootherState);
+    for (auto* state : { &highPass.state[0], &highPass.state[1], &lowPass.state[0], &lowPass.state[1],
+                         &preSmoother, &envelope, &outputSmootherState })
+        flushTiny (*state);
 
     gainRamp.applyGain (out, n);
     juce::FloatVectorOperations::clip (out, out, 0.0f, outputCeiling, n);

@@ -140,9 +140,43 @@ void QvMod2_LfoEngine::processModulation (juce::dsp::AudioBlock<float>& out, flo
     if (isPlaying && s.sync)
         syncToHostPosition (ppq);
 
+    const bool render = outputRead || ! phaseCarriesAllState (s);
+
     // A block longer than prepared is rendered in prepared-size pieces.
     for (int start = 0; start < n; start += capacity)
-        renderBlock (output + start, s, juce::jmin (capacity, n - start));
+    {
+        if (render)
+            renderBlock (output + start, s, juce::jmin (capacity, n - start));
+        else
+            advancePhaseOnly (s, juce::jmin (capacity, n - start));
+    }
+}
+
+bool QvMod2_LfoEngine::phaseCarriesAllState (const Settings& s) noexcept
+{
+    // Sample-and-hold draws at each wrap and is cheap anyway.
+    return juce::isPositiveAndBelow (s.wave, numTableWaves) && s.jitter <= 0.0f && s.smoothing <= 0.0f;
+}
+
+// What renderBlock does to the state of a table wave without jitter or
+// smoothing: the phase offset, the phase (its block end is computed from the
+// block length, not accumulated) and the rate.
+void QvMod2_LfoEngine::advancePhaseOnly (const Settings& s, int n) noexcept
+{
+    if (s.startPhase != mainPhasor.phaseOffset)
+        mainPhasor.phaseOffset = juce::jlimit (0.0f, 0.9999f, s.startPhase);
+
+    if (mainPhasor.rate.isSmoothing())
+    {
+        float* phases = phaseBlock.getWritePointer (0);
+        generatePhase (mainPhasor, juce::dsp::AudioBlock<float> (&phases, 1, (size_t) n), n);
+    }
+    else
+    {
+        advanceSteadyPhase (mainPhasor, n);
+    }
+
+    updateLfoRate (s);
 }
 
 void QvMod2_LfoEngine::renderBlock (float* out, const Settings& s, int n) noexcept

@@ -25,6 +25,13 @@ public:
     using QvMod2_EngineBase::processModulation;
     void processModulation (juce::dsp::AudioBlock<float>& out, float ppq, bool isPlaying, int numSamples) override;
 
+    // Audio thread, before processModulation: whether anything (a modulation
+    // slot, the display) reads this block's output. An unread block whose
+    // output follows from the phase alone only advances the phase, exactly as
+    // rendering it would; one with jitter or smoothing (state that follows the
+    // output) is rendered all the same.
+    void setOutputRead (bool isRead) noexcept { outputRead = isRead; }
+
     void setTempo (float bpm) override;
     void syncToHostPosition (float ppq) override;
 
@@ -47,6 +54,7 @@ public:
     float jitterGain = 0.0f;
     SlewSmoother outputSmoother;
     juce::dsp::WaveShaper<float, float (*) (float)> saturationShaper { nullptr };
+    bool outputRead = true;
 
 private:
     // Values of the store taken once per block.
@@ -70,6 +78,8 @@ private:
     void updateLfoRate (const Settings& s) noexcept;
     void setJitterAmount (float amount) noexcept;
     void renderBlock (float* out, const Settings& s, int n) noexcept;
+    void advancePhaseOnly (const Settings& s, int n) noexcept;
+    static bool phaseCarriesAllState (const Settings& s) noexcept;
     void renderSampleAndHold (float* out, int n) noexcept;
     void addJitter (float* out, int n) noexcept;
 

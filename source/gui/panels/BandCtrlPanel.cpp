@@ -59,6 +59,16 @@ void QvKORVEL_BandCtrlPanel::attachParams (juce::AudioProcessorValueTreeState& s
     attachButton (state, prefix + "byp", bypassButton, buttonAttachments);
 }
 
+void QvKORVEL_BandCtrlPanel::setPopupDisplay (bool on)
+{
+    juce::Array<juce::Slider*> all;
+
+    for (auto& knob : knobs)
+        all.add (&knob);
+
+    ctrlpanel::setKnobPopups (*this, all, on);
+}
+
 void QvKORVEL_BandCtrlPanel::calcLayout()
 {
     const int w = getWidth(), h = getHeight();

@@ -19,6 +19,7 @@ public:
     ~QvKORVEL_BandCtrlPanel() override;
 
     void attachParams (juce::AudioProcessorValueTreeState& state);
+    void setPopupDisplay (bool on);
 
     void calcLayout() override;
     void resized() override;

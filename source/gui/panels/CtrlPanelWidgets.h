@@ -88,6 +88,9 @@ namespace ctrlpanel
     // The lock flag lives in the processor's UI state; outside an editor nothing is stored.
     void storeLockState (juce::Component& panel, int index, bool locked);
 
+    // The value pop-ups hang on the editor; outside one the knobs keep what they have.
+    void setKnobPopups (juce::Component& panel, const juce::Array<juce::Slider*>& knobs, bool on);
+
     // A missing parameter leaves its control unbound.
     inline void attachSlider (juce::AudioProcessorValueTreeState& state, const juce::String& id, juce::Slider& slider,
                               juce::OwnedArray<juce::AudioProcessorValueTreeState::SliderAttachment>& into)

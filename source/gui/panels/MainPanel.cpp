@@ -56,25 +56,31 @@ QvKORVEL_MainPanel::~QvKORVEL_MainPanel()
         label.setLookAndFeel (nullptr);
 }
 
-// The one spot where the pages are created: each placeholder stands in for
-// its panel (same place in the child order, same bounds) until that panel
-// exists, and is replaced here by it together with its binding to `state`.
-void QvKORVEL_MainPanel::buildPages (juce::AudioProcessorValueTreeState& state, std::array<QvMeter*, 8>,
+// The one spot where the pages are created, each bound to `state` right after.
+void QvKORVEL_MainPanel::buildPages (juce::AudioProcessorValueTreeState& state, std::array<QvMeter*, 8> meters,
                                      WaveformFeed* waveformFeed,
-                                     const std::array<juce::String, 3>&,
-                                     const std::array<juce::String, 3>&,
-                                     const std::array<double, 3>&,
-                                     const juce::String&,
+                                     const std::array<juce::String, 3>& fxOrder,
+                                     const std::array<juce::String, 3>& fxHideStates,
+                                     const std::array<double, 3>& bandViewPos,
+                                     const juce::String& fxPresetFolder,
                                      std::array<juce::Value, 10>& modSignalValues,
-                                     juce::Value&)
+                                     juce::Value& presetLoadingValue)
 {
-    const char* const bandNames[3] = { "low band", "mid band", "high band" };
+    // Meters in pairs: output, then low, mid and high band.
+    for (size_t band = 0; band < 3; ++band)
+    {
+        auto* page = bandPages.add (new QvKORVEL_BandUnitMainPanel ((int) band, state, meters[2 + 2 * band], meters[3 + 2 * band],
+                                                                    fxOrder[band], fxHideStates[band], bandViewPos[band],
+                                                                    lockFlags[band], fxPresetFolder, presetLoadingValue));
+        addAndMakeVisible (page);
+        page->ctrlPanel.attachParams (state);
+    }
 
-    for (auto* name : bandNames)
-        addAndMakeVisible (bandPages.add (new PanelPlaceholder (name)));
-
-    masterPage = std::make_unique<PanelPlaceholder> ("master");
+    masterPage = std::make_unique<QvKORVEL_MasterUnitMainPanel> (state, meters[0], meters[1], lockFlags[3],
+                                                                 fxPresetFolder, presetLoadingValue);
     addAndMakeVisible (*masterPage);
+    masterPage->ctrlPanel.attachParams (state);
+    masterPage->eqPanel.attachParams (state);
 
     auto crossover = std::make_unique<QvKORVEL_XoverPanel>();
     addAndMakeVisible (*crossover);
@@ -176,17 +182,24 @@ void QvKORVEL_MainPanel::resized()
 //==============================================================================
 void QvKORVEL_MainPanel::setPopupDisplay (bool on)
 {
+    // The crossover knobs keep theirs.
+    for (auto* page : bandPages)
+        page->setPopupDisplay (on);
+
+    masterPage->setPopupDisplay (on);
+
     if (auto* modulation = dynamic_cast<QvKORVEL_ModUnit_MainPanel*> (modPanel.get()))
         modulation->setPopupDisplay (on);
-
-    // The band, master and modulation pages switch their knobs' value pop-ups
-    // here once they exist; the crossover knobs are never touched.
 }
 
-void QvKORVEL_MainPanel::setBandFxHideStates (int, const juce::String&)
+void QvKORVEL_MainPanel::setBandFxHideStates (int band, const juce::String& hideStates)
 {
+    if (auto* page = bandPages[band])
+        page->setFxHideStates (hideStates);
 }
 
-void QvKORVEL_MainPanel::setBandFxOrder (int, const juce::String&)
+void QvKORVEL_MainPanel::setBandFxOrder (int band, const juce::String& order)
 {
+    if (auto* page = bandPages[band])
+        page->setFxOrder (order);
 }

@@ -3,6 +3,8 @@
 #include <JuceHeader.h>
 #include "gui/toolkit/GuiBase.h"
 #include "gui/toolkit/LabelLooks.h"
+#include "gui/panels/BandUnitMainPanel.h"
+#include "gui/panels/MasterUnitMainPanel.h"
 #include "gui/panels/PluginMenuPanel.h"
 
 #include <array>
@@ -53,8 +55,8 @@ public:
     juce::Rectangle<int> getProductLogoArea() const noexcept { return productLogoArea; }
     juce::Rectangle<int> getMakerLogoArea() const noexcept  { return makerLogoArea; }
 
-    juce::Component* getBandPage (int band) const           { return bandPages[band]; }
-    juce::Component* getMasterPage() const noexcept         { return masterPage.get(); }
+    QvKORVEL_BandUnitMainPanel* getBandPage (int band) const { return bandPages[band]; }
+    QvKORVEL_MasterUnitMainPanel* getMasterPage() const noexcept { return masterPage.get(); }
     juce::Component* getXoverPanel() const noexcept         { return xoverPanel.get(); }
     juce::Component* getModPanel() const noexcept           { return modPanel.get(); }
     const std::array<bool, 4>& getLockFlags() const noexcept { return lockFlags; }
@@ -77,9 +79,8 @@ private:
 
     std::array<bool, 4> lockFlags {};
 
-    // Pages of the other panel families; see buildPages.
-    juce::OwnedArray<juce::Component> bandPages;
-    std::unique_ptr<juce::Component> masterPage;
+    juce::OwnedArray<QvKORVEL_BandUnitMainPanel> bandPages;
+    std::unique_ptr<QvKORVEL_MasterUnitMainPanel> masterPage;
     std::unique_ptr<juce::Component> xoverPanel;
     std::unique_ptr<juce::Component> modPanel;
 

@@ -53,6 +53,16 @@ void QvKORVEL_MasterCtrlPanel::attachParams (juce::AudioProcessorValueTreeState&
     attachButton (state, "master_bandctrl_byp", bypassButton, buttonAttachments);
 }
 
+void QvKORVEL_MasterCtrlPanel::setPopupDisplay (bool on)
+{
+    juce::Array<juce::Slider*> all;
+
+    for (auto& knob : knobs)
+        all.add (&knob);
+
+    ctrlpanel::setKnobPopups (*this, all, on);
+}
+
 void QvKORVEL_MasterCtrlPanel::calcLayout()
 {
     const int w = getWidth(), h = getHeight();

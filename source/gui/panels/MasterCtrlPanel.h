@@ -18,6 +18,7 @@ public:
     ~QvKORVEL_MasterCtrlPanel() override;
 
     void attachParams (juce::AudioProcessorValueTreeState& state);
+    void setPopupDisplay (bool on);
 
     void calcLayout() override;
     void resized() override;
