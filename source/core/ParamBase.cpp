@@ -32,6 +32,9 @@ void QvParamBase::buildParameterTree()
 
     parameterIds.clear();
     parameterIds.ensureStorageAllocated (numParameters);
+    parameterPointers.clear();
+    rawParameterValues.clear();
+    parameterIndexById.clear();
 
     for (int i = 0; i < numParameters; ++i)
     {
@@ -58,6 +61,9 @@ void QvParamBase::buildParameterTree()
         state.addParameterListener (id, &finiteValueForwarder);
 
         parameterIds.add (id);
+        parameterPointers.push_back (state.getParameter (id));
+        rawParameterValues.push_back (state.getRawParameterValue (id));
+        parameterIndexById.emplace (id, i);
         parameterChanged (id, defaultValue);
     }
 

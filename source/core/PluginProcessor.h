@@ -6,6 +6,7 @@
 #include "core/KnockOnQueue.h"
 #include "core/ListenerRoute.h"
 #include "core/ParamBase.h"
+#include "core/ParameterLayout.h"
 #include "core/PluginSettingState.h"
 #include "engine/BlockHandOff.h"
 #include "engine/MainEngine.h"
@@ -159,7 +160,11 @@ private:
     void handleBandMuteSolo (int position, bool on);
     void handOnBandMutes();
     void sendMuteSoloKnockOns();
-    std::uint32_t applyMuteSoloCombination (const juce::XmlElement& xml);
+    using SavedParameterValues = std::array<float, QvParamLayout::numParameters>;
+    std::unique_ptr<SavedParameterValues> gatherSavedParameterValues (const juce::XmlElement& xml) const;
+    std::uint32_t applyMuteSoloCombination (const SavedParameterValues& saved);
+    void writeStateHead (juce::XmlElement& xml);
+    float savedPlainValue (int index) const;
     void requestPresetModifiedMark();
     void pollParameterHandOffs();
 

@@ -45,17 +45,23 @@ namespace
         return false;
     }
 
-    // Plain value of a parameter attribute: missing, unreadable or non-finite reads as 0.
-    float readParameterAttribute (const juce::XmlElement& xml, const juce::String& id)
+    // Plain value of a parameter attribute's text: unreadable or non-finite reads as 0.
+    float plainFromAttributeText (const juce::String& text)
     {
-        if (! xml.hasAttribute (id))
-            return 0.0f;
-
-        const auto value = xml.getDoubleAttribute (id);
+        const auto value = text.getDoubleValue();
         if (! std::isfinite (value) || std::abs (value) > (double) std::numeric_limits<float>::max())
             return 0.0f;
 
         return (float) value;
+    }
+
+    // The number text a double attribute of an XmlElement gets, so the state
+    // written without building the element reads the same, digit for digit.
+    const juce::String& xmlNumberText (juce::XmlElement& scratch, double value)
+    {
+        static const juce::Identifier name ("v");
+        scratch.setAttribute (name, value);
+        return scratch.getAttributeValue (0);
     }
 
     constexpr juce::uint32 binaryXmlMagic = 0x21324356;   // "VC2!" read little-endian
@@ -63,10 +69,8 @@ namespace
 }
 
 //==============================================================================
-void QvkorvelAudioProcessor::writeStateToXml (juce::XmlElement& xml)
+void QvkorvelAudioProcessor::writeStateHead (juce::XmlElement& xml)
 {
-    const juce::ScopedLock sl (stateLock);
-
     // The version text "1.2.2" read as a number stops at its second point.
     xml.setAttribute ("pluginVersion", (double) juce::String (JucePlugin_VersionString).getFloatValue());
     // A state applied on a host thread and not yet published is the current one.
@@ -75,24 +79,28 @@ void QvkorvelAudioProcessor::writeStateToXml (juce::XmlElement& xml)
     xml.setAttribute ("presetName", handedOver != nullptr ? handedOver->presetName : presetNameValue.toString());
     xml.setAttribute ("lastPresetFolder", presetFilePath);
 
-    auto* store = getValueTreeState();
     const auto uiTexts = handedOver != nullptr ? handedOver->uiState : currentUiStateTexts();
 
     for (size_t k = 0; k < uiTexts.size(); ++k)
         xml.setAttribute (uiStateDefaults[k].second, uiTexts[k]);
+}
+
+float QvkorvelAudioProcessor::savedPlainValue (int index) const
+{
+    const auto* value = (size_t) index < rawParameterValues.size() ? rawParameterValues[(size_t) index] : nullptr;
+    const auto plain = value != nullptr ? value->load() : 0.0f;
+
+    // A host can leave NaN in a parameter; the modules play its default instead.
+    return std::isfinite (plain) ? plain : parameterTable.getDefaultValue (index);
+}
+
+void QvkorvelAudioProcessor::writeStateToXml (juce::XmlElement& xml)
+{
+    const juce::ScopedLock sl (stateLock);
+    writeStateHead (xml);
 
     for (int i = 0; i < numParameters; ++i)
-    {
-        const auto& id = parameterIds[i];
-        const auto* value = store->getRawParameterValue (id);
-        auto plain = value != nullptr ? value->load() : 0.0f;
-
-        // A host can leave NaN in a parameter; the modules play its default instead.
-        if (! std::isfinite (plain))
-            plain = parameterTable.getDefaultValue (i);
-
-        xml.setAttribute (id, (double) plain);
-    }
+        xml.setAttribute (parameterIds[i], (double) savedPlainValue (i));
 }
 
 std::unique_ptr<juce::XmlElement> QvkorvelAudioProcessor::createStateXml()
@@ -117,11 +125,42 @@ bool QvkorvelAudioProcessor::loadPresetFromXmlText (const juce::String& text)
     return true;
 }
 
+// The chunk copyXmlToBinary makes of the state element, byte for byte. Only the
+// head goes through an XmlElement: adding 613 attributes to one walks its
+// attribute list once per attribute, so the parameters are written straight
+// into the text, which has room for them before the element's closing "/>".
 void QvkorvelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    juce::XmlElement xml (stateTag);
-    writeStateToXml (xml);
-    copyXmlToBinary (xml, destData);
+    const juce::ScopedLock sl (stateLock);
+    juce::XmlElement head (stateTag);
+    writeStateHead (head);
+
+    destData.reset();
+    {
+        juce::MemoryOutputStream out (destData, false);
+        out.writeInt ((int) binaryXmlMagic);
+        out.writeInt (0);
+        head.writeTo (out, juce::XmlElement::TextFormat().singleLine());
+        out.setPosition (out.getPosition() - 2);   // before "/>"
+
+        juce::XmlElement scratch ("n");
+
+        for (int i = 0; i < numParameters; ++i)
+        {
+            out.writeByte (' ');
+            out << parameterIds[i];
+            out.write ("=\"", 2);
+            out << xmlNumberText (scratch, (double) savedPlainValue (i));
+            out.writeByte ('"');
+        }
+
+        out.write ("/>", 2);
+        out.writeByte (0);
+    }
+
+    // The text's length, as copyXmlToBinary writes it.
+    static_cast<juce::uint32*> (destData.getData())[1]
+        = juce::ByteOrder::swapIfBigEndian ((juce::uint32) destData.getSize() - binaryXmlHeaderBytes - 1);
 }
 
 void QvkorvelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -150,16 +189,45 @@ std::unique_ptr<juce::XmlElement> QvkorvelAudioProcessor::readHostChunk (const v
 }
 
 //==============================================================================
+// Plain values of the parameter attributes of a state element, gathered in one
+// pass over its attributes (asking the element for each of 613 IDs walks its
+// attribute list once per ID). A missing attribute reads as 0; of two with one
+// name the first counts, as the element's own lookup finds it.
+std::unique_ptr<QvkorvelAudioProcessor::SavedParameterValues>
+QvkorvelAudioProcessor::gatherSavedParameterValues (const juce::XmlElement& xml) const
+{
+    auto saved = std::make_unique<SavedParameterValues>();
+    saved->fill (0.0f);
+    std::array<bool, numParameters> seen {};
+
+    juce::NamedValueSet attributes;
+    attributes.setFromXmlAttributes (xml);
+
+    for (int a = 0; a < attributes.size(); ++a)
+    {
+        const auto index = indexOfParameter (attributes.getName (a).toString());
+
+        if (index < 0 || seen[(size_t) index])
+            continue;
+
+        seen[(size_t) index] = true;
+        (*saved)[(size_t) index] = plainFromAttributeText (attributes.getValueAt (a).toString());
+    }
+
+    return saved;
+}
+
+//==============================================================================
 // The saved switches set one after another in index order, a solo muting the
 // others, then the saved mutes once more (a solo overrides a mute saved as off
 // that came earlier). Worked out and taken before any parameter is set: the
 // knock-on changes would otherwise reach the parameters later, from the
 // message thread, over saved values that came after them.
-std::uint32_t QvkorvelAudioProcessor::applyMuteSoloCombination (const juce::XmlElement& xml)
+std::uint32_t QvkorvelAudioProcessor::applyMuteSoloCombination (const SavedParameterValues& saved)
 {
     auto savedOn = [&] (int position)
     {
-        return readParameterAttribute (xml, parameterIds[muteSoloParamIndexes[(size_t) position]]) > 0.0f;
+        return saved[(size_t) muteSoloParamIndexes[(size_t) position]] > 0.0f;
     };
     auto combination = bandMuteSolo.state();
 
@@ -231,20 +299,27 @@ void QvkorvelAudioProcessor::applyPresetXml (const juce::XmlElement* xml)
             guiStateHandOff.hand (std::move (next));
         }
 
-        const auto muteSolo = applyMuteSoloCombination (*xml);
+        const auto saved = gatherSavedParameterValues (*xml);
+        const auto muteSolo = applyMuteSoloCombination (*saved);
 
         for (int i = 0; i < numParameters; ++i)
         {
             if (isLockedIndex (lockFlags, i))
                 continue;
 
-            auto value = readParameterAttribute (*xml, parameterIds[i]);
+            auto value = (*saved)[(size_t) i];
             const auto found = std::find (muteSoloParamIndexes.begin(), muteSoloParamIndexes.end(), i);
             const auto position = found == muteSoloParamIndexes.end() ? -1 : (int) (found - muteSoloParamIndexes.begin());
 
             // A switch the combination turned the other way is set as it ends up.
             if (position >= 0 && BandMuteSolo::isOn (muteSolo, position) != (value > 0.0f))
                 value = BandMuteSolo::isOn (muteSolo, position) ? 1.0f : 0.0f;
+
+            // A value the parameter already has is not sent again: the host
+            // knows it, and the modules hear only changes.
+            if (auto* parameter = parameterPointers[(size_t) i]; parameter != nullptr
+                                                                 && parameter->getValue() == parameter->convertTo0to1 (value))
+                continue;
 
             setParameterValue (i, value);
         }

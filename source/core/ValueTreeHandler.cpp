@@ -8,7 +8,8 @@ void QvValueTreeHandler::setParameterValue (int index, float plainValue)
     if (valueTreeState == nullptr || ! juce::isPositiveAndBelow (index, parameterIds.size()))
         return;
 
-    auto* parameter = valueTreeState->getParameter (parameterIds[index]);
+    auto* parameter = (size_t) index < parameterPointers.size() ? parameterPointers[(size_t) index]
+                                                                : valueTreeState->getParameter (parameterIds[index]);
 
     if (parameter == nullptr)
         return;
@@ -17,6 +18,12 @@ void QvValueTreeHandler::setParameterValue (int index, float plainValue)
         plainValue = parameterTable.getDefaultValue (index);
 
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+}
+
+int QvValueTreeHandler::indexOfParameter (const juce::String& id) const
+{
+    const auto found = parameterIndexById.find (id);
+    return found == parameterIndexById.end() ? -1 : found->second;
 }
 
 void QvValueTreeHandler::pushAllParameterValues()

@@ -3,6 +3,9 @@
 #include <JuceHeader.h>
 #include "core/ParameterTable.h"
 
+#include <unordered_map>
+#include <vector>
+
 // The parameter store: the value-tree state with the 613 host parameters, the
 // index-to-ID list, undo and redo, and the accessors of the UI-state texts.
 // Called on the message thread; host automation does not pass through here.
@@ -46,6 +49,9 @@ public:
     juce::CriticalSection& getStoreLock() noexcept                  { return storeLock; }
     bool isTreeBuilt() const noexcept                               { return treeBuilt; }
 
+    // Index (0-612) of a parameter ID, or -1.
+    int indexOfParameter (const juce::String& id) const;
+
 protected:
     juce::ValueTree getUiStateTree() const;
     juce::String getUiStateText (const juce::String& key) const;
@@ -58,6 +64,11 @@ protected:
     ParameterTable parameterTable;
     bool treeBuilt = false;
     juce::StringArray parameterIds;
+    // By index, filled with the tree: saving and restoring the state reach
+    // the 613 parameters without looking each ID up in the store.
+    std::vector<juce::RangedAudioParameter*> parameterPointers;
+    std::vector<std::atomic<float>*> rawParameterValues;
+    std::unordered_map<juce::String, int> parameterIndexById;
     juce::CriticalSection storeLock;
 
 private:

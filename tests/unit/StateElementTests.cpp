@@ -115,6 +115,26 @@ TEST (StateElement, HostChunkIsTheElementInJuceBinaryXmlWithAttributesInOrder)
     EXPECT_EQ (xml->getStringAttribute ("lockStates"), "0_0_0_0");
 }
 
+// The chunk is written without building the whole element; it must be what
+// JUCE's copyXmlToBinary makes of the element, byte for byte.
+TEST (StateElement, HostChunkIsExactlyTheBinaryXmlOfTheStateElement)
+{
+    const juce::String names[] = { "Preset", "quote \" amp & lt < gt > line\nbreak",
+                                   juce::String::fromUTF8 ("K\xc3\xb6rvel \xe2\x98\x85") };
+
+    for (int seed = 0; seed < 3; ++seed)
+    {
+        QvkorvelAudioProcessor processor;
+        if (seed > 0)
+            scrambleState (processor, seed);
+        processor.setPresetName (names[seed]);
+
+        juce::MemoryBlock expected;
+        juce::AudioProcessor::copyXmlToBinary (*processor.createStateXml(), expected);
+        EXPECT_EQ (chunkOf (processor), expected) << "seed " << seed;
+    }
+}
+
 TEST (StateElement, RestoringASavedChunkAndSavingAgainIsIdentical)
 {
     QvkorvelAudioProcessor source;
