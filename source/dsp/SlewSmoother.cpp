@@ -25,3 +25,32 @@ void processSlewSmoother (SlewSmoother& smoother, const juce::dsp::AudioBlock<fl
         if (s >= -1.0e-8f && s <= 1.0e-8f)
             s = 0.0f;
 }
+
+void processSlewSmootherOnConstant (SlewSmoother& smoother, const juce::dsp::AudioBlock<float>& block, int numSamples)
+{
+    const int n = juce::jmin (numSamples, (int) block.getNumSamples());
+    const int numChannels = juce::jmin ((int) block.getNumChannels(), 2);
+
+    for (int c = 0; c < numChannels && n > 0; ++c)
+    {
+        const float x = block.getChannelPointer ((size_t) c)[0];
+        const float s = smoother.state[c];
+        if (! (s + (x - s) * (x > s ? smoother.coefRise : smoother.coefFall) == s))
+        {
+            processSlewSmoother (smoother, block, numSamples);
+            return;
+        }
+    }
+
+    for (int c = 0; c < numChannels && n > 0; ++c)
+    {
+        float* samples = block.getChannelPointer ((size_t) c);
+        if (samples[0] != smoother.state[c])
+            juce::FloatVectorOperations::fill (samples, smoother.state[c], n);
+    }
+
+    // The same denormal guard as a run.
+    for (auto& s : smoother.state)
+        if (s >= -1.0e-8f && s <= 1.0e-8f)
+            s = 0.0f;
+}

@@ -14,3 +14,10 @@ struct SlewSmoother
 
 // Smooths numSamples of at most two channels of the block in place.
 void processSlewSmoother (SlewSmoother& smoother, const juce::dsp::AudioBlock<float>& block, int numSamples);
+
+// processSlewSmoother for a block whose channels each hold one value
+// throughout. Once a step no longer moves a state (it sits on its value, or
+// as close as float steps of that size get), every sample would be the state:
+// the block is filled with it instead of run sample by sample. The same
+// output, bit for bit.
+void processSlewSmootherOnConstant (SlewSmoother& smoother, const juce::dsp::AudioBlock<float>& block, int numSamples);

@@ -68,6 +68,54 @@ void runFilter (ToneFilter& filter, const juce::dsp::ProcessContextReplacing<flo
 
     flushStates (filter);
 }
+// The high-pass, then the low-pass on its output, in one pass: four
+// independent recursions per sample pair instead of two passes of two.
+void runTonePair (ToneFilter& hp, ToneFilter& lp, const juce::dsp::ProcessContextReplacing<float>& context, int numSamples)
+{
+    auto& block = context.getOutputBlock();
+    const auto channels = juce::jmin ((int) block.getNumChannels(), 2);
+    const auto n = juce::jmin (numSamples, (int) block.getNumSamples());
+    const float hpG = hp.g, lpG = lp.g;
+
+    auto step = [hpG, lpG] (float in, float& hpState, float& lpState)
+    {
+        const float v = (in - hpState) * hpG;
+        const float low = hpState + v;
+        hpState = low + v;
+        const float w = ((in - low) - lpState) * lpG;
+        const float out = lpState + w;
+        lpState = out + w;
+        return out;
+    };
+
+    if (channels == 2)
+    {
+        auto* x0 = block.getChannelPointer (0);
+        auto* x1 = block.getChannelPointer (1);
+        float h0 = hp.state[0], h1 = hp.state[1], l0 = lp.state[0], l1 = lp.state[1];
+        for (int i = 0; i < n; ++i)
+        {
+            x0[i] = step (x0[i], h0, l0);
+            x1[i] = step (x1[i], h1, l1);
+        }
+        hp.state[0] = h0;
+        hp.state[1] = h1;
+        lp.state[0] = l0;
+        lp.state[1] = l1;
+    }
+    else if (channels == 1)
+    {
+        auto* x = block.getChannelPointer (0);
+        float h = hp.state[0], l = lp.state[0];
+        for (int i = 0; i < n; ++i)
+            x[i] = step (x[i], h, l);
+        hp.state[0] = h;
+        lp.state[0] = l;
+    }
+
+    flushStates (hp);
+    flushStates (lp);
+}
 } // namespace
 
 void prepareOnePole (ToneFilter& filter, const juce::dsp::ProcessSpec& spec)
@@ -97,4 +145,10 @@ void processHighPass (ToneFilter& filter, const juce::dsp::ProcessContextReplaci
 void processLowPass (ToneFilter& filter, const juce::dsp::ProcessContextReplacing<float>& context, int numSamples)
 {
     runFilter<false> (filter, context, numSamples);
+}
+
+void processHighThenLowPass (ToneFilter& hp, ToneFilter& lp, const juce::dsp::ProcessContextReplacing<float>& context,
+                             int numSamples)
+{
+    runTonePair (hp, lp, context, numSamples);
 }

@@ -28,3 +28,8 @@ float toneCutoffFromKnob (float value, float low, float high);
 // (juce::ScopedNoDenormals in the node's block).
 void processHighPass (ToneFilter& filter, const juce::dsp::ProcessContextReplacing<float>& context, int numSamples);
 void processLowPass (ToneFilter& filter, const juce::dsp::ProcessContextReplacing<float>& context, int numSamples);
+
+// processHighPass with hp, then processLowPass with lp, in one pass over the
+// block; the same output.
+void processHighThenLowPass (ToneFilter& hp, ToneFilter& lp, const juce::dsp::ProcessContextReplacing<float>& context,
+                             int numSamples);

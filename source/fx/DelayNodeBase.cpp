@@ -168,18 +168,10 @@ float QvDelayNodeBase::nextDuck()
 
 void QvDelayNodeBase::smoothTimes (int numSamples, bool constantTimes)
 {
-    auto& follower = *slewFollower;
-    if (constantTimes && followerWork.getSample (0, 0) == follower.state[0]
-        && followerWork.getSample (1, 0) == follower.state[1])
-    {
-        // Exactly what a run would do to a settled state, flush included.
-        for (auto& s : follower.state)
-            if (s >= -1.0e-8f && s <= 1.0e-8f)
-                s = 0.0f;
-        return;
-    }
-
-    processSlewSmoother (follower, followerWork, numSamples);
+    if (constantTimes)
+        processSlewSmootherOnConstant (*slewFollower, followerWork, numSamples);
+    else
+        processSlewSmoother (*slewFollower, followerWork, numSamples);
 }
 
 DelayLoop QvDelayNodeBase::openLoop() const

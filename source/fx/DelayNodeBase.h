@@ -56,8 +56,8 @@ protected:
     // Duck gain for this block; once the duck has settled it heads back to 1.
     float nextDuck();
 
-    // Runs the follower over the block's times, unless they are constant and
-    // it already sits on them: it would hand back the same values.
+    // Runs the follower over the block's times; constant times it no longer
+    // moves towards only fill the block.
     void smoothTimes (int numSamples, bool constantTimes);
 
     // The ring and tone pair for one block's loop, and taking them back

@@ -10,15 +10,6 @@
 // Small per-sample pieces shared by the delay nodes and the comb.
 namespace delayparts
 {
-// Samples written into a feedback line are flushed below this (-300 dB), so a
-// decaying line reaches exact silence instead of the denormal range.
-constexpr float silenceFloor = 1.0e-15f;
-
-inline float flushTiny (float x)
-{
-    return (x < silenceFloor && x > -silenceFloor) ? 0.0f : x;
-}
-
 // One sample of the tone filters' one-pole, channel c's state.
 inline float highPassStep (ToneFilter& filter, int c, float x)
 {
@@ -75,7 +66,8 @@ inline void splitDelay (float seconds, float sampleRate, int maxWhole, int& whol
 // Both channels' ring positions, delay splits and loop tone states, copied
 // into a local for one block: stores into the ring cannot alias locals, so
 // the per-sample loop keeps them in registers. QvDelayNodeBase hands one out
-// and takes it back after the loop.
+// and takes it back after the loop. A decaying line reaches silence through
+// the block's flush-to-zero, not a per-sample test.
 struct DelayLoop
 {
     float* slot[2];        // written next
@@ -113,13 +105,13 @@ struct DelayLoop
         p += p < 0 ? wrapLength : 0;
         const auto q = p - 1 < 0 ? p + wrapLength - 1 : p - 1;
         const float atP = ring[p];
-        return flushTiny ((ring[q] - atP) * fraction[j] + atP);
+        return (ring[q] - atP) * fraction[j] + atP;
     }
 
     // Sends x through the tone pair into channel j's ring and advances it.
     void write (int j, float x)
     {
-        *slot[j] = flushTiny (tone (j, x));
+        *slot[j] = tone (j, x);
         if (++slot[j] == end[j])
             slot[j] = start[j];
     }

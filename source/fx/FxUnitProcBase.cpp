@@ -116,22 +116,6 @@ void QvFxUnitProcBase::restartIfNonFinite (const juce::dsp::AudioBlock<float>& b
     clearRingBuffer();
 }
 
-float QvFxUnitProcBase::readInterpolatedDelay (const float* writePosition, const float* ringStart,
-                                               int wholeDelay, float fraction, int wrapLength)
-{
-    // Index arithmetic keeps the pointers inside the ring while wrapping.
-    auto p = (writePosition - ringStart) - wholeDelay;
-    if (p < 0)
-        p += wrapLength;
-
-    auto q = p - 1;
-    if (q < 0)
-        q = p + wrapLength - 1;
-
-    const float atP = ringStart[p];
-    return (ringStart[q] - atP) * fraction + atP;
-}
-
 float QvFxUnitProcBase::modulatedKnob (float knob, int lane, const FxModBlock& modBlock, const bool* modulatedFlags,
                                        int numSamples, float lo, float hi)
 {

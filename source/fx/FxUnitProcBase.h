@@ -85,7 +85,15 @@ protected:
     // Linear read between whole delays D and D + 1 of a ring that wraps every
     // wrapLength samples.
     static float readInterpolatedDelay (const float* writePosition, const float* ringStart,
-                                        int wholeDelay, float fraction, int wrapLength);
+                                        int wholeDelay, float fraction, int wrapLength)
+    {
+        // Index arithmetic keeps the pointers inside the ring while wrapping.
+        auto p = (writePosition - ringStart) - wholeDelay;
+        p += p < 0 ? wrapLength : 0;
+        const auto q = p - 1 < 0 ? p + wrapLength - 1 : p - 1;
+        const float atP = ringStart[p];
+        return (ringStart[q] - atP) * fraction + atP;
+    }
 
     // Knob value used for this block: the knob plus the block maximum of its
     // lane when modulated, clamped to [lo, hi]; the bare knob otherwise.

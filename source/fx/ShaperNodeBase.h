@@ -73,8 +73,7 @@ protected:
     // The block through the HP, then the LP tone filter.
     void applyTones (const juce::dsp::ProcessContextReplacing<float>& blockContext, int numSamples)
     {
-        processHighPass (*hpToneFilter, blockContext, numSamples);
-        processLowPass (*lpToneFilter, blockContext, numSamples);
+        processHighThenLowPass (*hpToneFilter, *lpToneFilter, blockContext, numSamples);
     }
 
     NodeRamp hpRamp { 0.0f };

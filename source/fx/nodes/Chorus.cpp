@@ -89,8 +89,7 @@ void QvFxNode_Chorus::renderWet (const juce::dsp::ProcessContextReplacing<float>
     shapeSweep (shapeTable, depthRamp, numSamples);
     const float* sweep[2] = { lfoWork.getChannelPointer (0), lfoWork.getChannelPointer (1) };
 
-    processHighPass (*hpToneFilter, context, numSamples);
-    processLowPass (*lpToneFilter, context, numSamples);
+    processHighThenLowPass (*hpToneFilter, *lpToneFilter, context, numSamples);
 
     auto& block = context.getOutputBlock();
     const bool stereo = block.getNumChannels() == 2;

@@ -47,6 +47,9 @@ void QvFxNode_Comb::processWithModulation (const juce::dsp::ProcessContextReplac
     if (n <= 0)
         return;
 
+    // The loop's decaying filter states rely on flush-to-zero.
+    const juce::ScopedNoDenormals noDenormals;
+
     auto active = block.getSubBlock (0, (size_t) n);
     const int numChannels = juce::jmin ((int) active.getNumChannels(), 2);
 
@@ -72,7 +75,10 @@ void QvFxNode_Comb::updateParams (const FxModBlock& modBlock, const FxNodeParams
         for (int i = 0; i < numSamples; ++i)
             work[i] = juce::jlimit (0.001f, 0.999999f, knobs[c] + (lane != nullptr ? lane[i] : 0.0f));
     }
-    processSlewSmoother (*slewFollower, followerWork, numSamples);
+    if (flags[modLaneKnob1] || flags[modLaneKnob2])
+        processSlewSmoother (*slewFollower, followerWork, numSamples);
+    else
+        processSlewSmootherOnConstant (*slewFollower, followerWork, numSamples);
 
     feedbackAmount.setTargetValue (modulatedKnob (p.knob3, modLaneKnob3, modBlock, flags, numSamples, 0.001f, 0.9999f));
 
@@ -96,44 +102,71 @@ void QvFxNode_Comb::runCombLoop (juce::dsp::AudioBlock<float>& block, int numCha
     const float g = toneAmount.getNextValue();
     controlCountdown = 0;
 
+    // Everything the loop carries from sample to sample sits in locals, so
+    // the stores into the lines do not force it back to memory.
+    const float hpG = hp.g, lpG = lp.g;
+    float hpState[2] = { hp.state[0], hp.state[1] }, lpState[2] = { lp.state[0], lp.state[1] };
+    float intoComb[2] = { combInput[0], combInput[1] }, intoAllpass[2] = { allpassInput[0], allpassInput[1] };
+    float* samples[2] = { block.getChannelPointer (0), block.getChannelPointer ((size_t) juce::jmax (0, numChannels - 1)) };
+    const float* times[2] = { followerWork.getChannelPointer (0), followerWork.getChannelPointer (1) };
+    float timeA = combTimeA, timeB = combTimeB;
+    const bool crossed = crossFeedOn;
+
     for (int i = 0; i < numSamples; ++i)
     {
         if (--controlCountdown <= 0)
         {
             controlCountdown = 32;
-            combTimeA = 0.01f + 0.015f * followerWork.getSample (0, i);
-            combTimeB = 0.01f + 0.015f * followerWork.getSample (1, i);
+            timeA = 0.01f + 0.015f * times[0][i];
+            timeB = 0.01f + 0.015f * times[1][i];
         }
 
         for (int j = 0; j < numChannels; ++j)
         {
             const int o = 1 - j;
-            const float x = block.getSample (j, i);
+            const float x = samples[j][i];
 
-            float timeA = combTimeA, timeB = combTimeB;
-            float intoA = combInput[j], intoB = allpassInput[j];
-            if (crossFeedOn)
+            float readA = timeA, readB = timeB;
+            float intoA = intoComb[j], intoB = intoAllpass[j];
+            if (crossed)
             {
                 // Channels run in order, so channel 1 takes what channel 0
                 // stored this sample and channel 0 what channel 1 stored last.
-                timeA = j == 1 ? combTimeA * 1.1f : combTimeA;
-                timeB = j == 1 ? combTimeB * 0.9f : combTimeB;
-                intoA = combInput[o];
-                intoB = allpassInput[o];
+                readA = j == 1 ? timeA * 1.1f : timeA;
+                readB = j == 1 ? timeB * 0.9f : timeB;
+                intoA = intoComb[o];
+                intoB = intoAllpass[o];
             }
 
-            const float tapA = lineA.read (j, timeA);
+            const float tapA = lineA.read (j, readA);
             lineA.write (j, intoA);
-            const float filtered = lowPassStep (lp, j, highPassStep (hp, j, softClipRational (loopGain * tapA)));
 
-            const float tapB = lineB.read (j, timeB);
+            const float z = softClipRational (loopGain * tapA);
+            const float v = (z - hpState[j]) * hpG;
+            const float low = hpState[j] + v;
+            hpState[j] = low + v;
+            const float w = ((z - low) - lpState[j]) * lpG;
+            const float filtered = lpState[j] + w;
+            lpState[j] = filtered + w;
+
+            const float tapB = lineB.read (j, readB);
             lineB.write (j, intoB);
 
-            allpassInput[j] = flushTiny (filtered - g * tapB);
-            const float allpass = g * allpassInput[j] + tapB;
-            combInput[j] = flushTiny (x + allpass);
-            block.setSample (j, i, flushTiny (0.3f * (x + allpass) + allpass));
+            intoAllpass[j] = filtered - g * tapB;
+            const float allpass = g * intoAllpass[j] + tapB;
+            intoComb[j] = x + allpass;
+            samples[j][i] = 0.3f * (x + allpass) + allpass;
         }
+    }
+
+    combTimeA = timeA;
+    combTimeB = timeB;
+    for (int j = 0; j < 2; ++j)
+    {
+        hp.state[j] = hpState[j];
+        lp.state[j] = lpState[j];
+        combInput[j] = intoComb[j];
+        allpassInput[j] = intoAllpass[j];
     }
 
     flushStates (hp);

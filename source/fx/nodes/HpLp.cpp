@@ -59,8 +59,7 @@ void QvFxNode_HpLp::processWithModulation (const juce::dsp::ProcessContextReplac
 
     updateParams (modBlock, *params, modulatedFlags, numSamples);
 
-    processHighPass (*hpToneFilter, context, numSamples);
-    processLowPass (*lpToneFilter, context, numSamples);
+    processHighThenLowPass (*hpToneFilter, *lpToneFilter, context, numSamples);
     applyRampGain (nodeGain, context.getOutputBlock().getSubBlock (0, (size_t) numSamples));
 
     restartIfNonFinite (context.getOutputBlock(), numSamples);

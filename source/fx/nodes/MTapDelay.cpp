@@ -59,7 +59,7 @@ void QvFxNode_MTapDelay::runDelayLoop (juce::dsp::AudioBlock<float>& block, cons
     followTimes (modBlock, flags, numSamples, nullptr, 0.03f, 0.999999f);
 
     auto loop = openLoop();
-    auto tone = [&loop] (int c, float x) { return flushTiny (loop.tone (c, x)); };
+    auto tone = [&loop] (int c, float x) { return loop.tone (c, x); };
 
     const float* times[2] = { followerWork.getChannelPointer (0), followerWork.getChannelPointer (1) };
     float* x[2] = { block.getChannelPointer (0), block.getChannelPointer ((size_t) juce::jmax (0, numChannels - 1)) };
@@ -77,13 +77,13 @@ void QvFxNode_MTapDelay::runDelayLoop (juce::dsp::AudioBlock<float>& block, cons
         for (int j = 0; j < numChannels; ++j)
         {
             const float d = times[j][i];
-            const float tap1 = flushTiny (line1.read (j, d * h3));
+            const float tap1 = line1.read (j, d * h3);
             line1.write (j, input[j]);
-            const float tap2 = flushTiny (line2.read (j, d * h2));
+            const float tap2 = line2.read (j, d * h2);
             line2.write (j, tap1);
-            const float tap3 = flushTiny (line3.read (j, d * h));
+            const float tap3 = line3.read (j, d * h);
             line3.write (j, tap2);
-            const float tap4 = flushTiny (line4.read (j, d));
+            const float tap4 = line4.read (j, d);
             line4.write (j, tap3);
 
             fb[j] = tap4 * gain * duck;

@@ -131,8 +131,7 @@ void QvFxNode_TrePan::renderWet (const juce::dsp::ProcessContextReplacing<float>
     if (shapeIndex == 1)
         block.getSubBlock (0, (size_t) numSamples).multiplyBy (1.1f);
 
-    processHighPass (*hpToneFilter, context, numSamples);
-    processLowPass (*lpToneFilter, context, numSamples);
+    processHighThenLowPass (*hpToneFilter, *lpToneFilter, context, numSamples);
 }
 
 void QvFxNode_TrePan::applyParamsNow (FxNodeParams params)
