@@ -538,9 +538,12 @@ TEST (BandPageRepaint, SteadyInputRepaintsNothingPerBlock)
             }
         };
 
-        // Settle: meters rise and hold, the slots' delayed set-up runs.
+        // Settle: meters rise and hold, the slots' delayed set-up (due after a
+        // second) runs. Counted in time, not rounds, so a loaded machine gets there too.
         constexpr int rounds = 100, blocksPerRound = 20;
-        runFor (rounds, 2);
+        const auto settleEnd = juce::Time::getMillisecondCounter() + 2000;
+        while (juce::Time::getMillisecondCounter() < settleEnd)
+            runFor (10, 2);
         recorder->areas.clear();
         runFor (rounds, blocksPerRound);
         const auto manyBlocks = recorder->areas;

@@ -370,7 +370,7 @@ TEST (ModDisplays, TraceAndStripFollowRunningAudio)
     // Half a second to switch the view on, then points arrive.
     const bool traced = testhelpers::runMessageLoopUntil ([&] { return section.modSigDisplay.view.getSweepIndex() > 40; }, 5000);
     const auto firstSweep = section.modSigDisplay.view.getSweepIndex();
-    testhelpers::runMessageLoopFor (300);
+    testhelpers::runMessageLoopUntil ([&] { return section.modSigDisplay.view.getSweepIndex() != firstSweep; }, 3000);
     const auto laterSweep = section.modSigDisplay.view.getSweepIndex();
 
     const bool stripFollows = testhelpers::runMessageLoopUntil ([&]
