@@ -555,12 +555,19 @@ TEST (BandPageRepaint, SteadyInputRepaintsNothingPerBlock)
         pages.add (editor.getLocalArea (&open.panel(), open.panel().getMasterArea()));
 
         juce::StringArray onPages;
+        int pageRepaints = 0;
         for (auto& r : manyBlocks)
             for (auto& page : pages)
                 if (page.contains (r))
+                {
+                    ++pageRepaints;
                     onPages.addIfNotAlreadyThere (describe (window, r));
+                }
 
-        EXPECT_TRUE (onPages.isEmpty()) << hide << ":\n" << onPages.joinIntoString ("\n");
+        // Repaints of one message-loop round merge, so a repaint per block would
+        // show in every round. A meter's peak hold running out is timed by the
+        // clock, not by blocks, and may fall into a slow (sanitizer) run.
+        EXPECT_LT (pageRepaints, rounds / 4) << hide << ":\n" << onPages.joinIntoString ("\n");
 
         // The rest (the modulation displays, following the running LFOs) repaints
         // once per display update at most, far fewer times than blocks ran.
