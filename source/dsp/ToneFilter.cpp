@@ -79,13 +79,7 @@ void runTonePair (ToneFilter& hp, ToneFilter& lp, const juce::dsp::ProcessContex
 
     auto step = [hpG, lpG] (float in, float& hpState, float& lpState)
     {
-        const float v = (in - hpState) * hpG;
-        const float low = hpState + v;
-        hpState = low + v;
-        const float w = ((in - low) - lpState) * lpG;
-        const float out = lpState + w;
-        lpState = out + w;
-        return out;
+        return tonePairSample (in, hpState, lpState, hpG, lpG);
     };
 
     if (channels == 2)

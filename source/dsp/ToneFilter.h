@@ -13,6 +13,20 @@ struct ToneFilter
     float cutoff = 10.0f;
 };
 
+// One sample through a high-pass, then a low-pass on its output, with the
+// states and coefficients the caller keeps in locals for its loop. Inline so
+// that the hot loops keep everything in registers.
+inline float tonePairSample (float in, float& hpState, float& lpState, float hpG, float lpG) noexcept
+{
+    const float v = (in - hpState) * hpG;
+    const float low = hpState + v;
+    hpState = low + v;
+    const float w = ((in - low) - lpState) * lpG;
+    const float out = lpState + w;
+    lpState = out + w;
+    return out;
+}
+
 // Takes the spec's sample rate (never below 1000 Hz) and recomputes g for the
 // stored cutoff.
 void prepareOnePole (ToneFilter& filter, const juce::dsp::ProcessSpec& spec);

@@ -85,14 +85,7 @@ struct DelayLoop
     // Channel j's sample through the HP then the LP tone filter.
     float tone (int j, float x)
     {
-        const float v = (x - hp[j]) * hpG;
-        const float low = hp[j] + v;
-        hp[j] = low + v;
-        const float high = x - low;
-        const float w = (high - lp[j]) * lpG;
-        const float out = lp[j] + w;
-        lp[j] = out + w;
-        return out;
+        return tonePairSample (x, hp[j], lp[j], hpG, lpG);
     }
 
     // Tap of channel j's ring at the given delay in seconds, interpolated

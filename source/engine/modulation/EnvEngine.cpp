@@ -1,6 +1,7 @@
 #include "engine/modulation/EnvEngine.h"
 
 #include "dsp/ExpSkew.h"
+#include "dsp/ToneFilter.h"
 
 namespace
 {
@@ -219,14 +220,7 @@ void QvMod2_EnvEngine::renderBlock (float* out, const juce::dsp::AudioBlock<floa
     for (int i = 0; i < n; ++i)
     {
         const float x = mono[i];
-        const float v = (x - hp) * hpG;
-        const float hpLow = hp + v;
-        hp = hpLow + v;
-
-        const float w = ((x - hpLow) - lp) * lpG;
-        const float y = lp + w;
-        lp = y + w;
-
+        const float y = tonePairSample (x, hp, lp, hpG, lpG);
         float rectified = std::abs (y);
 
         if (ring != nullptr)

@@ -1,6 +1,7 @@
 #include "fx/nodes/Phaser.h"
 
 #include "dsp/SoftClip.h"
+#include "dsp/ToneFilter.h"
 
 #include <cmath>
 #include <type_traits>
@@ -177,15 +178,7 @@ void QvFxNode_Phaser::renderWet (const juce::dsp::ProcessContextReplacing<float>
 
                 samples[c][n] = x;
 
-                const float z = softClipRational (x * k);
-                const float v = (z - hpState[c]) * hpG;
-                const float low = hpState[c] + v;
-                hpState[c] = low + v;
-                const float high = z - low;
-                const float w = (high - lpState[c]) * lpG;
-                const float out = lpState[c] + w;
-                lpState[c] = out + w;
-                fb[c] = out;
+                fb[c] = tonePairSample (softClipRational (x * k), hpState[c], lpState[c], hpG, lpG);
             }
         }
 
