@@ -4,7 +4,6 @@
 #include "core/SafeXmlParser.h"
 
 #include <cmath>
-#include <filesystem>
 
 namespace FxUnitPresetFile
 {
@@ -129,28 +128,7 @@ namespace FxUnitPresetFile
 
     std::optional<Loaded> read (const juce::File& file)
     {
-        // Only a plain file (or a link to one): a named pipe would block the
-        // read, and a device such as /dev/zero never ends.
-        std::error_code error;
-        if (! std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error)
-            || file.getSize() > maxFileBytes())
-            return std::nullopt;
-
-        juce::FileInputStream in (file);
-        if (! in.openedOk())
-            return std::nullopt;
-
-        // The size may have changed since it was checked; read one byte past the cap to tell.
-        juce::MemoryBlock bytes;
-        in.readIntoMemoryBlock (bytes, (ssize_t) maxFileBytes() + 1);
-        if ((juce::int64) bytes.getSize() > maxFileBytes())
-            return std::nullopt;
-
-        const auto* data = static_cast<const juce::uint8*> (bytes.getData());
-        const bool utf8Mark = bytes.getSize() >= 3 && data[0] == 0xef && data[1] == 0xbb && data[2] == 0xbf;
-        const std::size_t skip = utf8Mark ? 3 : 0;
-
-        const auto xml = SafeXmlParser::parseUtf8 (data + skip, bytes.getSize() - skip);
+        const auto xml = SafeXmlParser::parseFile (file);
         if (xml == nullptr)
             return std::nullopt;
 

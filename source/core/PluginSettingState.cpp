@@ -69,16 +69,9 @@ bool PluginSettingState::isReadableSettingsFile (const juce::File& file)
     if (! file.exists())
         return true;   // first start: defaults, written on the first save
 
-    if (! file.existsAsFile() || file.getSize() > (juce::int64) SafeXmlParser::maxDocumentBytes)
-        return false;
-
-    juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes))
-        return false;
-
     // Only XML as saveSettings writes it: JUCE's loader would also inflate a
     // compressed file without bound.
-    const auto xml = SafeXmlParser::parseUtf8 (bytes.getData(), bytes.getSize());
+    const auto xml = SafeXmlParser::parseFile (file);
     return xml != nullptr && xml->hasTagName ("PROPERTIES");
 }
 

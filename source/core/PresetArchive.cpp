@@ -18,9 +18,7 @@ namespace PresetArchive
             if (utf16)
                 return SafeXmlParser::parse (juce::String::createStringFromData (data, (int) size));
 
-            const bool utf8Mark = size >= 3 && data[0] == 0xef && data[1] == 0xbb && data[2] == 0xbf;
-            const size_t skip = utf8Mark ? 3 : 0;
-            return SafeXmlParser::parseUtf8 (data + skip, size - skip);
+            return SafeXmlParser::parseUtf8AfterMark (data, size);
         }
     }
 

@@ -3,6 +3,7 @@
 #include "core/SafeXmlParser.h"
 
 #include <cstring>
+#include <filesystem>
 
 namespace SafeXmlParser
 {
@@ -261,5 +262,34 @@ namespace SafeXmlParser
         // only its raw bytes up to the terminator are trusted.
         const auto* raw = text.toRawUTF8();
         return parseUtf8 (raw, std::strlen (raw));
+    }
+
+    std::unique_ptr<juce::XmlElement> parseUtf8AfterMark (const void* data, std::size_t size)
+    {
+        const auto* bytes = static_cast<const juce::uint8*> (data);
+        const bool utf8Mark = bytes != nullptr && size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf;
+        const std::size_t skip = utf8Mark ? 3 : 0;
+        return parseUtf8 (bytes + skip, size - skip);
+    }
+
+    std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
+    {
+        const auto cap = (juce::int64) maxDocumentBytes;
+
+        std::error_code error;
+        if (! std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error) || file.getSize() > cap)
+            return {};
+
+        juce::FileInputStream in (file);
+        if (! in.openedOk())
+            return {};
+
+        // The size may have changed since it was checked; read one byte past the cap to tell.
+        juce::MemoryBlock bytes;
+        in.readIntoMemoryBlock (bytes, (ssize_t) cap + 1);
+        if ((juce::int64) bytes.getSize() > cap)
+            return {};
+
+        return parseUtf8AfterMark (bytes.getData(), bytes.getSize());
     }
 }

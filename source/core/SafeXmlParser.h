@@ -35,4 +35,12 @@ namespace SafeXmlParser
     // a whole XML document (also one cut short).
     std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
     std::unique_ptr<juce::XmlElement> parseUtf8 (const void* data, std::size_t size);
+
+    // parseUtf8 after a UTF-8 byte-order mark, when the text starts with one.
+    std::unique_ptr<juce::XmlElement> parseUtf8AfterMark (const void* data, std::size_t size);
+
+    // The document element of a file of at most maxDocumentBytes. Only a plain
+    // file (or a link to one) is read: a named pipe would block the read, and a
+    // device such as /dev/zero never ends.
+    std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file);
 }
