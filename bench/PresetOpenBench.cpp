@@ -11,8 +11,10 @@
 // effects in another order (every unit switches type), applied between two
 // blocks as the editor's preset load applies it on the message thread. Each
 // block is timed by the audio thread's own CPU clock, so a builder thread
-// sharing the core does not count; the figure is the longest block against
-// the median block.
+// sharing the core does not count. Two figures against the median block:
+// the longest block of all, which on a shared machine is mostly some other
+// load, and the longest of the per-position medians across openings, which
+// keeps only what every opening costs at that block.
 namespace
 {
 double threadCpuMicroseconds()
@@ -23,9 +25,12 @@ double threadCpuMicroseconds()
 }
 }
 
+// Second argument 0: the same run with no preset opened, the floor that the
+// machine itself puts under both figures.
 static void BM_PresetOpenBlockTimes (benchmark::State& state)
 {
     const auto blockSize = (int) state.range (0);
+    const bool openPresets = state.range (1) != 0;
     benchsetup::LoadedProcessor rig (benchsetup::Load::heavy, blockSize);
     auto& processor = rig.processor;
 
@@ -35,13 +40,16 @@ static void BM_PresetOpenBlockTimes (benchmark::State& state)
     const auto rotated = processor.createStateXml();
     rig.settle (48000);
 
-    std::vector<double> times;
     const int blocksPerOpen = 48000 / blockSize;   // one second: fades, gap and the new nodes' start
+    std::vector<std::vector<double>> timesAt ((size_t) blocksPerOpen);
+    std::vector<double> times;
     bool toHeavy = true;
 
     for (auto _ : state)
     {
-        processor.applyPresetXml (toHeavy ? heavy.get() : rotated.get());
+        if (openPresets)
+            processor.applyPresetXml (toHeavy ? heavy.get() : rotated.get());
+
         toHeavy = ! toHeavy;
 
         for (int b = 0; b < blocksPerOpen; ++b)
@@ -50,7 +58,16 @@ static void BM_PresetOpenBlockTimes (benchmark::State& state)
             const auto start = threadCpuMicroseconds();
             processor.processBlock (rig.buffer, rig.midi);
             times.push_back (threadCpuMicroseconds() - start);
+            timesAt[(size_t) b].push_back (times.back());
         }
+    }
+
+    double worstTypical = 0.0;
+
+    for (auto& column : timesAt)
+    {
+        std::nth_element (column.begin(), column.begin() + (std::ptrdiff_t) (column.size() / 2), column.end());
+        worstTypical = std::max (worstTypical, column[column.size() / 2]);
     }
 
     std::sort (times.begin(), times.end());
@@ -59,5 +76,10 @@ static void BM_PresetOpenBlockTimes (benchmark::State& state)
     state.counters["p99_us"] = times[times.size() * 99 / 100];
     state.counters["max_us"] = times.back();
     state.counters["max_over_median"] = times.back() / median;
+    state.counters["typical_worst_over_median"] = worstTypical / median;
 }
-BENCHMARK (BM_PresetOpenBlockTimes)->Arg (64)->Arg (512)->ArgName ("block")->Iterations (6)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_PresetOpenBlockTimes)
+    ->ArgsProduct ({ { 64, 512 }, { 1, 0 } })
+    ->ArgNames ({ "block", "open" })
+    ->Iterations (31)
+    ->Unit (benchmark::kMillisecond);

@@ -36,7 +36,7 @@ void FxNodeBuilder::run()
 {
     while (! threadShouldExit())
     {
-        wakeSignal.wait (idleWakeMs);
+        wakeSignal.wait (pollMs);
 
         const juce::ScopedLock lock (unitsLock);
 

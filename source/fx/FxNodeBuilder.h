@@ -21,7 +21,8 @@ public:
     void add (QvKORVEL_FxUnitEng& unit);
     void remove (QvKORVEL_FxUnitEng& unit);
 
-    // Any thread, the audio thread included: no lock, no allocation.
+    // Any thread: no lock, no allocation. The real-time audio thread does not
+    // call it (a wake is a system call); the worker polls for its requests.
     void wake() noexcept { wakeSignal.post(); }
 
     // Starts the worker if it is not running (it is started on construction;
@@ -32,7 +33,10 @@ public:
 private:
     void run() override;
 
-    static constexpr int idleWakeMs = 500;   // also re-checks the exit flag this often
+    // How often the worker looks for requests and for the exit flag: well
+    // inside a type switch's 50 ms fade-out, so the new node is ready when the
+    // gap after it ends.
+    static constexpr int pollMs = 10;
 
     juce::CriticalSection unitsLock;          // held while the worker serves the units
     juce::Array<QvKORVEL_FxUnitEng*> units;

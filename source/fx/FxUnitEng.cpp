@@ -240,7 +240,12 @@ void QvKORVEL_FxUnitEng::requestBuild (int fxType) noexcept
 
     buildType.store (fxType, std::memory_order_relaxed);
     buildSerial.store (serial, std::memory_order_release);
-    builder->wake();
+
+    // In real time the builder finds the request by itself within its poll:
+    // a wake is a system call, and it can hand this core to the builder in
+    // the middle of the block. Offline the swap waits for the build anyway.
+    if (renderingOffline)
+        builder->wake();
 }
 
 bool QvKORVEL_FxUnitEng::swapInPendingNode()
@@ -267,8 +272,7 @@ bool QvKORVEL_FxUnitEng::swapInPendingNode()
     pendingSerial.store (0, std::memory_order_release);
     nodeLock.exit();
 
-    retireRequested.store (true, std::memory_order_release);
-    builder->wake();
+    retireRequested.store (true, std::memory_order_release);   // freed at the builder's next poll
 
     // The node took the tempo of its build; a tempo pushed since then went to
     // the node it replaces.

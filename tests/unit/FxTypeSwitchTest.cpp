@@ -342,6 +342,29 @@ TEST (FxTypeSwitch, RealTimeNeverWaitsForASlowBuild)
     EXPECT_EQ (unit.getActiveType(), 7);
 }
 
+TEST (FxTypeSwitch, RealTimeSwitchAtTheHostsPaceLandsOnItsSample)
+{
+    // The audio thread does not wake the builder in real time; the builder's
+    // own polling must still have the node ready when the gap ends.
+    ProbeUnit unit (nullptr, 1.0f);
+    unit.setFxUnitParam (unitId ("slider"), 1.0f);
+    constexpr int blockSize = 512;
+    UnitRig rig (unit, rate, blockSize, false);
+    unit.setFxUnitParam (unitId ("fxtype"), 7.0f);
+
+    constexpr int dueSample = fadeSamples + gapSamples;
+    for (int b = 0; b < dueSample / blockSize + 1; ++b)
+    {
+        rig.run();
+        std::this_thread::sleep_for (std::chrono::microseconds (blockSize * 1000000 / (int) rate));
+    }
+
+    constexpr int dueInBlock = dueSample % blockSize;
+    EXPECT_EQ (rig.out (0, dueInBlock - 1), 0.0f);
+    EXPECT_NEAR (rig.out (0, dueInBlock), 1.0f / fadeSamples, 1.0e-7f);
+    EXPECT_EQ (unit.getActiveType(), 7);
+}
+
 TEST (FxTypeSwitch, DestroyingAUnitWaitsForItsBuild)
 {
     ProbeLog log;
