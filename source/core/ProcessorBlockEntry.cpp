@@ -1,5 +1,6 @@
 #include "core/PluginProcessor.h"
 #include "engine/MeterCapture.h"
+#include "dsp/ScopedFlushToZero.h"
 
 #include <cstdint>
 #include <cstring>
@@ -50,7 +51,7 @@ void QvkorvelAudioProcessor::updateReportedLatency()
 
 void QvkorvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    juce::ScopedNoDenormals noDenormals;
+    ScopedFlushToZero noDenormals;
 
     if (--latencyCheckCountdown <= 0)
     {

@@ -1,5 +1,7 @@
 #include "engine/CrossoverFilter.h"
 
+#include "dsp/ScopedFlushToZero.h"
+
 #include <cmath>
 
 CrossoverFilter::CrossoverFilter()
@@ -59,7 +61,7 @@ void CrossoverFilter::process (const juce::dsp::AudioBlock<const float>& input,
                                float cutoffHz, int numSamples) noexcept
 {
     // Denormal states are flushed by the mode, not per sample.
-    juce::ScopedNoDenormals noDenormals;
+    ScopedFlushToZero noDenormals;
     beginBlock (cutoffHz);
 
     const auto numChannels = juce::jmin (input.getNumChannels(), lowOut.getNumChannels(),

@@ -1,9 +1,51 @@
 #include "engine/ThreeBandCrossover.h"
 
+#include "dsp/ScopedFlushToZero.h"
+
 #include <cmath>
+
+#if defined (__SSE__) || defined (_M_X64)
+ #include <xmmintrin.h>
+ #define QVK_CROSSOVER_LANES 1
+#endif
 
 namespace
 {
+#if QVK_CROSSOVER_LANES
+// CrossoverFilter::split on four lanes at once, in the same order of
+// operations, so every lane gives the bits the scalar split gives.
+struct LaneSplit
+{
+    __m128 a, G, s0, s1, s2;
+
+    void run (__m128 x, __m128& low, __m128& high) noexcept
+    {
+        const __m128 h = _mm_sub_ps (x, _mm_mul_ps (a, s0));
+        const __m128 allpass = _mm_add_ps (_mm_mul_ps (a, h), s0);
+        s0 = h;
+
+        const __m128 e = _mm_mul_ps (_mm_sub_ps (x, s1), G);
+        const __m128 y1 = _mm_add_ps (s1, e);
+        s1 = _mm_add_ps (y1, e);
+
+        const __m128 f = _mm_mul_ps (_mm_sub_ps (y1, s2), G);
+        const __m128 y2 = _mm_add_ps (s2, f);
+        s2 = _mm_add_ps (y2, f);
+
+        low = y2;
+        high = _mm_sub_ps (allpass, y2);
+    }
+};
+
+inline float lane (__m128 v, int index) noexcept
+{
+    alignas (16) float values[4];
+    _mm_store_ps (values, v);
+    return values[index];
+}
+#endif
+
+
 float expMap (float lowHz, float highHz, float value) noexcept
 {
     const float lnLow = std::log (lowHz);
@@ -81,6 +123,48 @@ void ThreeBandCrossover::runSplits (const juce::dsp::AudioBlock<const float>& in
     const auto common = juce::jmin (lengths.low, lengths.mid, lengths.high);
     size_t i = 0;
 
+   #if QVK_CROSSOVER_LANES
+    if constexpr (channels == 2)
+    {
+        // Stereo on vector lanes: the low/mid split of both channels in lanes
+        // 0-1, then the mid/high split (lanes 0-1) and the low band's
+        // compensation (lanes 2-3) side by side.
+        LaneSplit first { _mm_set1_ps (kLowMid.a), _mm_set1_ps (kLowMid.G),
+                          _mm_setr_ps (lm[0][0], lm[1][0], 0.0f, 0.0f),
+                          _mm_setr_ps (lm[0][1], lm[1][1], 0.0f, 0.0f),
+                          _mm_setr_ps (lm[0][2], lm[1][2], 0.0f, 0.0f) };
+        LaneSplit second { _mm_setr_ps (kMidHigh.a, kMidHigh.a, kCompensation.a, kCompensation.a),
+                           _mm_setr_ps (kMidHigh.G, kMidHigh.G, kCompensation.G, kCompensation.G),
+                           _mm_setr_ps (mh[0][0], mh[1][0], cp[0][0], cp[1][0]),
+                           _mm_setr_ps (mh[0][1], mh[1][1], cp[0][1], cp[1][1]),
+                           _mm_setr_ps (mh[0][2], mh[1][2], cp[0][2], cp[1][2]) };
+
+        for (; i < common; ++i)
+        {
+            const __m128 x = _mm_unpacklo_ps (_mm_load_ss (in[0] + i), _mm_load_ss (in[1] + i));
+            __m128 lowPart, upperPart, lower, upper;
+            first.run (x, lowPart, upperPart);
+            second.run (_mm_movelh_ps (upperPart, lowPart), lower, upper);
+            const __m128 lowBand = _mm_add_ps (lower, upper);
+
+            _mm_store_ss (midOut[0] + i, lower);
+            _mm_store_ss (midOut[1] + i, _mm_shuffle_ps (lower, lower, _MM_SHUFFLE (1, 1, 1, 1)));
+            _mm_store_ss (highOut[0] + i, upper);
+            _mm_store_ss (highOut[1] + i, _mm_shuffle_ps (upper, upper, _MM_SHUFFLE (1, 1, 1, 1)));
+            _mm_store_ss (lowOut[0] + i, _mm_movehl_ps (lowBand, lowBand));
+            _mm_store_ss (lowOut[1] + i, _mm_shuffle_ps (lowBand, lowBand, _MM_SHUFFLE (3, 3, 3, 3)));
+        }
+
+        for (size_t ch = 0; ch < 2; ++ch)
+        {
+            const auto c = (int) ch;
+            lm[ch] = { lane (first.s0, c), lane (first.s1, c), lane (first.s2, c) };
+            mh[ch] = { lane (second.s0, c), lane (second.s1, c), lane (second.s2, c) };
+            cp[ch] = { lane (second.s0, c + 2), lane (second.s1, c + 2), lane (second.s2, c + 2) };
+        }
+    }
+   #endif
+
     for (; i < common; ++i)
     {
         float l[channels], m[channels], h[channels];
@@ -143,7 +227,7 @@ void ThreeBandCrossover::process (const juce::dsp::AudioBlock<const float>& inpu
                             juce::jmin (n, high.getNumSamples()) };
 
     // The recursions rely on the mode instead of flushing their states per sample.
-    juce::ScopedNoDenormals noDenormals;
+    ScopedFlushToZero noDenormals;
 
     if (numChannels == 2)
         runSplits<2> (input, low, mid, high, lengths);

@@ -3,6 +3,7 @@
 #include "fx/DelayNodeParts.h"
 #include "fx/DelaySync.h"
 #include "fx/NodeRates.h"
+#include "dsp/ScopedFlushToZero.h"
 
 #include <cmath>
 
@@ -15,7 +16,7 @@ void QvDelayNodeBase::processWithModulation (const juce::dsp::ProcessContextRepl
                                              const bool* modulatedFlags, int numSamples)
 {
     // The loops below rely on flush-to-zero for their decaying states.
-    const juce::ScopedNoDenormals noDenormals;
+    const ScopedFlushToZero noDenormals;
     auto block = context.getOutputBlock();
     const int n = juce::jmin (numSamples, (int) block.getNumSamples(), (int) followerWork.getNumSamples());
     if (n <= 0)

@@ -5,6 +5,7 @@
 #include "fx/FxTypeTable.h"
 #include "fx/NodeFactory.h"
 #include "fx/nodes/None.h"
+#include "dsp/ScopedFlushToZero.h"
 
 #include <cmath>
 
@@ -147,6 +148,7 @@ void QvKORVEL_FxUnitEng::prepare (const juce::dsp::ProcessSpec& spec)
     dryGain.setCurrentAndTargetValue (std::pow (1.0f - m, 0.7f));
     wetGain.reset (sampleRate, 0.08);
     wetGain.setCurrentAndTargetValue (std::pow (m, 0.7f));
+    mixOfGainTargets = m;
     onGain.reset (sampleRate, 0.001);
     offGain.reset (sampleRate, 0.001);
     onGain.setTargetValue (isOn.load() ? 1.0f : 0.0f);
@@ -178,7 +180,7 @@ void QvKORVEL_FxUnitEng::reset()
 
 void QvKORVEL_FxUnitEng::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
-    juce::ScopedNoDenormals noDenormals;
+    ScopedFlushToZero noDenormals;
 
     const bool on = isOn.load();
     onGain.setTargetValue (on ? 1.0f : 0.0f);
@@ -420,6 +422,11 @@ void QvKORVEL_FxUnitEng::updateMix (int numSamples)
         m = juce::jlimit (0.00001f, 0.999999f, m);
     }
 
+    // Two powers per unit and block add up when nothing moves.
+    if (m == mixOfGainTargets)
+        return;
+
+    mixOfGainTargets = m;
     dryGain.setTargetValue (std::pow (1.0f - m, 0.7f));
     wetGain.setTargetValue (std::pow (m, 0.7f));
 }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <limits>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -105,6 +106,7 @@ private:
     juce::dsp::AudioBlock<float> dryBuffer;
     juce::LinearSmoothedValue<float> dryGain;
     juce::LinearSmoothedValue<float> wetGain;
+    float mixOfGainTargets = std::numeric_limits<float>::quiet_NaN();   // the mix the two targets were computed for
     juce::LinearSmoothedValue<float> onGain;
     juce::LinearSmoothedValue<float> offGain;
     juce::LinearSmoothedValue<float> outputFade { 1.0f };

@@ -2,6 +2,7 @@
 
 #include "fx/FxUnitProcBase.h"
 #include "fx/nodes/ToneKnobRamp.h"
+#include "dsp/ScopedFlushToZero.h"
 
 #include <cmath>
 
@@ -25,7 +26,7 @@ protected:
             return;
 
         // Decaying filter and feedback states rely on flush-to-zero.
-        const juce::ScopedNoDenormals noDenormals;
+        const ScopedFlushToZero noDenormals;
         node.updateParams (modBlock, *params, modulatedFlags, numSamples);
 
         auto block = context.getOutputBlock().getSubBlock (0, (size_t) numSamples);

@@ -2,6 +2,7 @@
 
 #include "fx/FxUnitProcBase.h"
 #include "fx/nodes/NodeRamps.h"
+#include "dsp/ScopedFlushToZero.h"
 
 // Common steps of the shaping nodes (drive, clipper, lo-fi): the block frame,
 // and the HP and LP tone knobs on the one-pole tone filters, each ramp
@@ -19,7 +20,7 @@ protected:
                         const FxModBlock& modBlock, const FxNodeParams* params, const bool* modulatedFlags,
                         int numSamples)
     {
-        const juce::ScopedNoDenormals noDenormals;
+        const ScopedFlushToZero noDenormals;
         node.updateParams (modBlock, *params, modulatedFlags, numSamples);
 
         auto block = context.getOutputBlock().getSubBlock (0, (size_t) numSamples);

@@ -237,3 +237,49 @@ TEST (Crossover, CutoffGlidesOneStepPerBlockAndKeepsHertzAcrossRateChange)
     EXPECT_FLOAT_EQ (crossover.getLowMidSplit().getAppliedCutoffHz(), 1000.0f);
     EXPECT_FALSE (crossover.getLowMidSplit().isGliding());
 }
+
+TEST (Crossover, StereoGivesEachChannelTheBitsOfItsOwnMonoSplit)
+{
+    // Stereo runs both channels side by side; each must come out bit for bit
+    // as a crossover of that channel alone, while the splits glide, over odd
+    // block lengths and over blocks whose output views are shorter than the input.
+    ThreeBandCrossover stereo, left, right;
+    stereo.prepare ({ 48000.0, 512, 2 });
+    left.prepare ({ 48000.0, 512, 1 });
+    right.prepare ({ 48000.0, 512, 1 });
+
+    juce::AudioBuffer<float> input (2, 512), stereoOut (6, 512), monoOut (6, 512);
+    juce::dsp::AudioBlock<float> in (input), out (stereoOut), mono (monoOut);
+    juce::Random random (7);
+
+    for (int block = 0; block < 300; ++block)
+    {
+        const int n = 1 + random.nextInt (512);
+        const auto viewLength = (size_t) (block % 5 == 0 ? n / 2 : n);
+        const float lowMidHz = 50.0f + 1250.0f * (float) ((block / 20) % 3) / 2.0f;
+        const float midHighHz = 1400.0f + 12600.0f * (float) ((block / 30) % 4) / 3.0f;
+        testhelpers::fillNoise (input, 0.8f);
+
+        auto bands = [viewLength] (juce::dsp::AudioBlock<float>& all, size_t first, size_t channels, size_t band)
+        {
+            return all.getSubsetChannelBlock (first + band * channels, channels).getSubBlock (0, band == 1 ? viewLength : all.getNumSamples());
+        };
+
+        stereo.process (in, bands (out, 0, 2, 0), bands (out, 0, 2, 1), bands (out, 0, 2, 2), lowMidHz, midHighHz, n);
+
+        for (size_t ch = 0; ch < 2; ++ch)
+        {
+            auto& single = ch == 0 ? left : right;
+            single.process (in.getSingleChannelBlock (ch), bands (mono, ch * 3, 1, 0), bands (mono, ch * 3, 1, 1),
+                            bands (mono, ch * 3, 1, 2), lowMidHz, midHighHz, n);
+
+            for (int band = 0; band < 3; ++band)
+            {
+                const int length = band == 1 ? (int) viewLength : n;
+                ASSERT_EQ (std::memcmp (stereoOut.getReadPointer (band * 2 + (int) ch), monoOut.getReadPointer ((int) ch * 3 + band),
+                                        (size_t) length * sizeof (float)), 0)
+                    << "block " << block << ", channel " << ch << ", band " << band;
+            }
+        }
+    }
+}

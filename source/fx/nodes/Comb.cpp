@@ -2,6 +2,7 @@
 
 #include "fx/DelayNodeParts.h"
 #include "dsp/SoftClip.h"
+#include "dsp/ScopedFlushToZero.h"
 
 #include <cmath>
 
@@ -48,7 +49,7 @@ void QvFxNode_Comb::processWithModulation (const juce::dsp::ProcessContextReplac
         return;
 
     // The loop's decaying filter states rely on flush-to-zero.
-    const juce::ScopedNoDenormals noDenormals;
+    const ScopedFlushToZero noDenormals;
 
     auto active = block.getSubBlock (0, (size_t) n);
     const int numChannels = juce::jmin ((int) active.getNumChannels(), 2);

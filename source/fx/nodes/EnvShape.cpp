@@ -1,6 +1,7 @@
 #include "fx/nodes/EnvShape.h"
 
 #include "dsp/GainRamp.h"
+#include "dsp/ScopedFlushToZero.h"
 
 QvFxNode_EnvShape::QvFxNode_EnvShape()
 {
@@ -139,7 +140,7 @@ void QvFxNode_EnvShape::processWithModulation (const juce::dsp::ProcessContextRe
                                                const bool* modulatedFlags, int numSamples)
 {
     // Decaying filter and envelope states must not turn denormal inside a block.
-    const juce::ScopedNoDenormals noDenormals;
+    const ScopedFlushToZero noDenormals;
     updateParams (modBlock, *params, modulatedFlags, numSamples);
 
     auto block = context.getOutputBlock().getSubBlock (0, (size_t) numSamples);

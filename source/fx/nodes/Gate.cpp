@@ -3,6 +3,7 @@
 #include "dsp/ExpSkew.h"
 #include "dsp/GainRamp.h"
 #include "fx/nodes/LinkedLevel.h"
+#include "dsp/ScopedFlushToZero.h"
 
 QvFxNode_Gate::QvFxNode_Gate() : QvDynamicsNodeBase (0.0f) {}
 
@@ -90,7 +91,7 @@ void QvFxNode_Gate::processWithModulation (const juce::dsp::ProcessContextReplac
                                            const bool* modulatedFlags, int numSamples)
 {
     // Decaying filter and envelope states must not turn denormal inside a block.
-    const juce::ScopedNoDenormals noDenormals;
+    const ScopedFlushToZero noDenormals;
     updateParams (modBlock, *params, modulatedFlags, numSamples);
 
     auto block = context.getOutputBlock().getSubBlock (0, (size_t) numSamples);

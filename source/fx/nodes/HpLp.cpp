@@ -1,6 +1,7 @@
 #include "fx/nodes/HpLp.h"
 
 #include "dsp/GainRamp.h"
+#include "dsp/ScopedFlushToZero.h"
 
 QvFxNode_HpLp::QvFxNode_HpLp() = default;
 
@@ -55,7 +56,7 @@ void QvFxNode_HpLp::processWithModulation (const juce::dsp::ProcessContextReplac
         return;
 
     // The tone filters' decaying states rely on flush-to-zero.
-    const juce::ScopedNoDenormals noDenormals;
+    const ScopedFlushToZero noDenormals;
 
     updateParams (modBlock, *params, modulatedFlags, numSamples);
 

@@ -1,6 +1,7 @@
 #include "fx/nodes/PitchShifter.h"
 
 #include "dsp/GainRamp.h"
+#include "dsp/ScopedFlushToZero.h"
 
 namespace
 {
@@ -143,7 +144,7 @@ void QvFxNode_PitchShifter::processWithModulation (const juce::dsp::ProcessConte
                                                    const bool* modulatedFlags, int numSamples)
 {
     // Decaying filter and envelope states must not turn denormal inside a block.
-    const juce::ScopedNoDenormals noDenormals;
+    const ScopedFlushToZero noDenormals;
     updateParams (modBlock, *params, modulatedFlags, numSamples);
 
     auto block = context.getOutputBlock().getSubBlock (0, (size_t) numSamples);

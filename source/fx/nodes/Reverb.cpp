@@ -1,6 +1,7 @@
 #include "fx/nodes/Reverb.h"
 
 #include "dsp/GainRamp.h"
+#include "dsp/ScopedFlushToZero.h"
 
 QvFxNode_Reverb::QvFxNode_Reverb() = default;
 
@@ -49,7 +50,7 @@ void QvFxNode_Reverb::processWithModulation (const juce::dsp::ProcessContextRepl
                                              const bool* modulatedFlags, int numSamples)
 {
     // Decaying filter and envelope states must not turn denormal inside a block.
-    const juce::ScopedNoDenormals noDenormals;
+    const ScopedFlushToZero noDenormals;
     updateParams (modBlock, *params, modulatedFlags, numSamples);
 
     auto block = context.getOutputBlock().getSubBlock (0, (size_t) numSamples);
