@@ -328,11 +328,10 @@ void QvKORVEL_MainEngine::runModulationSources (const juce::dsp::AudioBlock<floa
             renderedModSources &= ~bit;
     }
 
-    for (int i = 0; i < numEnvFollowers; ++i)
-    {
-        auto out = modSignalBuffer.getChannels (modSourceEnv1 + i, 1);
-        envEngines[(size_t) i]->processModulation (out, main, sidechain, positionPpq, isPlaying, numSamples);
-    }
+    static_assert (numEnvFollowers == 2, "the followers run as one pair");
+    auto firstEnvOut = modSignalBuffer.getChannels (modSourceEnv1, 1);
+    auto secondEnvOut = modSignalBuffer.getChannels (modSourceEnv1 + 1, 1);
+    QvMod2_EnvEngine::processPair (*envEngines[0], firstEnvOut, *envEngines[1], secondEnvOut, main, sidechain, numSamples);
 
     auto macros = modSignalBuffer.getChannels (modSourceMacro1, modSourceMacroCount);
     macroEngine->processModulation (macros, positionPpq, isPlaying, numSamples);

@@ -309,3 +309,56 @@ TEST (EnvEngine, DelayShiftsTheEnvelopeAndReachesItsLengthInFourBlocks)
         EXPECT_EQ (longest.engine.delaySamples, b < 4 ? juce::jmax ((int) (0.499f * (float) b / 4.0f * 48000.0f) - 1, 0) : target) << b;
     }
 }
+
+TEST (EnvEngine, PairGivesTheBitsOfEachFollowerOnItsOwn)
+{
+    // The engine runs its two followers in one loop; each must still come out
+    // exactly as it would alone, with settings of its own, the sidechain on one
+    // of them, and host blocks longer than prepared (taken in pieces).
+    Follower pairFirst (48000.0, 256), pairSecond (48000.0, 256), aloneFirst (48000.0, 256), aloneSecond (48000.0, 256);
+
+    for (auto* f : { &pairFirst, &aloneFirst })
+    {
+        f->set ("_delay", 0.3f);
+        f->set ("_smth", 0.5f);
+        f->set ("_hp", 0.4f);
+    }
+
+    for (auto* f : { &pairSecond, &aloneSecond })
+    {
+        f->set ("_sc", 1.0f);
+        f->set ("_inv", 1.0f);
+        f->set ("_atk", 0.1f);
+        f->set ("_lp", 0.6f);
+    }
+
+    for (auto* f : { &pairFirst, &pairSecond, &aloneFirst, &aloneSecond })
+        f->prepare();
+
+    juce::AudioBuffer<float> main (2, 700), side (1, 700), outs (4, 700);
+    juce::dsp::AudioBlock<float> outView (outs);
+    juce::Random random (3);
+
+    for (int block = 0; block < 60; ++block)
+    {
+        const int n = block % 7 == 3 ? 700 : 1 + random.nextInt (256);
+        const float level = block % 10 < 5 ? 1.0f : 0.05f;   // rising and falling stretches
+        for (auto* buffer : { &main, &side })
+            for (int ch = 0; ch < buffer->getNumChannels(); ++ch)
+                for (int i = 0; i < n; ++i)
+                    buffer->setSample (ch, i, level * (random.nextFloat() * 2.0f - 1.0f));
+
+        auto mainPart = juce::dsp::AudioBlock<float> (main).getSubBlock (0, (size_t) n);
+        auto sidePart = juce::dsp::AudioBlock<float> (side).getSubBlock (0, (size_t) n);
+        auto out = [&] (int ch) { return outView.getSingleChannelBlock ((size_t) ch).getSubBlock (0, (size_t) n); };
+
+        auto firstOut = out (0), secondOut = out (1), firstAlone = out (2), secondAlone = out (3);
+        QvMod2_EnvEngine::processPair (pairFirst.engine, firstOut, pairSecond.engine, secondOut, mainPart, sidePart, n);
+        aloneFirst.engine.processModulation (firstAlone, mainPart, sidePart, 0.0f, true, n);
+        aloneSecond.engine.processModulation (secondAlone, mainPart, sidePart, 0.0f, true, n);
+
+        for (int ch = 0; ch < 2; ++ch)
+            ASSERT_EQ (std::memcmp (outs.getReadPointer (ch), outs.getReadPointer (ch + 2), (size_t) n * sizeof (float)), 0)
+                << "follower " << ch << ", block " << block;
+    }
+}

@@ -200,24 +200,20 @@ void QvMod2_EnvEngine::loadMonoInput (const juce::dsp::AudioBlock<float>& source
     }
 }
 
-void QvMod2_EnvEngine::renderBlock (float* out, const juce::dsp::AudioBlock<float>& source, int sourceOffset, int n) noexcept
+// High-pass, low-pass, rectifier, delay, pre-smoother, attack/release
+// follower and output smoother, one sample at a time through all of them:
+// their recursions overlap instead of each waiting for its own chain. The
+// states and coefficients live in this struct's locals for the block.
+struct QvMod2_EnvEngine::BlockLoop
 {
-    loadMonoInput (source, sourceOffset, n);
-    const float* mono = workBlock.getReadPointer (1);
+    const float* mono;
+    float* out;
+    float hpG, lpG, attackCoefficient, releaseCoefficient, smootherU, smootherF;
+    float hp, lp, pre, env, smoothed;
+    float* ring;
+    int writePosition, delaySamples, delayLength;
 
-    // High-pass, low-pass, rectifier, delay, pre-smoother, attack/release
-    // follower and output smoother, one sample at a time through all of them:
-    // their recursions overlap instead of each waiting for its own chain.
-    const float hpG = highPass.coefficient, lpG = lowPass.coefficient;
-    const float attackCoefficient = follower.attackDetector.coefficient;
-    const float releaseCoefficient = follower.releaseDetector.coefficient;
-    const float smootherU = outputSmootherU, smootherF = outputSmootherF;
-    float hp = highPass.state[0], lp = lowPass.state[0];
-    float pre = preSmoother, env = envelope, smoothed = outputSmootherState;
-    float* ring = delayLine.empty() ? nullptr : delayLine.data();
-    int writePosition = delayWritePosition;
-
-    for (int i = 0; i < n; ++i)
+    inline void step (int i) noexcept
     {
         const float x = mono[i];
         const float y = tonePairSample (x, hp, lp, hpG, lpG);
@@ -247,18 +243,35 @@ void QvMod2_EnvEngine::renderBlock (float* out, const juce::dsp::AudioBlock<floa
         smoothed = smoothed * smootherU + env * smootherF;
         out[i] = smoothed;
     }
+};
 
-    highPass.state[0] = hp;
-    lowPass.state[0] = lp;
-    delayWritePosition = writePosition;
-    preSmoother = pre;
-    envelope = env;
-    outputSmootherState = smoothed;
+QvMod2_EnvEngine::BlockLoop QvMod2_EnvEngine::beginBlock (float* out, const juce::dsp::AudioBlock<float>& source,
+                                                          int sourceOffset, int n) noexcept
+{
+    loadMonoInput (source, sourceOffset, n);
+
+    return { workBlock.getReadPointer (1), out,
+             highPass.coefficient, lowPass.coefficient,
+             follower.attackDetector.coefficient, follower.releaseDetector.coefficient,
+             outputSmootherU, outputSmootherF,
+             highPass.state[0], lowPass.state[0], preSmoother, envelope, outputSmootherState,
+             delayLine.empty() ? nullptr : delayLine.data(), delayWritePosition, delaySamples, delayLength };
+}
+
+void QvMod2_EnvEngine::endBlock (const BlockLoop& loop, int n) noexcept
+{
+    highPass.state[0] = loop.hp;
+    lowPass.state[0] = loop.lp;
+    delayWritePosition = loop.writePosition;
+    preSmoother = loop.pre;
+    envelope = loop.env;
+    outputSmootherState = loop.smoothed;
 
     for (auto* state : { &highPass.state[0], &highPass.state[1], &lowPass.state[0], &lowPass.state[1],
                          &preSmoother, &envelope, &outputSmootherState })
         flushTiny (*state);
 
+    float* out = loop.out;
     gainRamp.applyGain (out, n);
     juce::FloatVectorOperations::clip (out, out, 0.0f, outputCeiling, n);
     ampRamp.applyGain (out, n);
@@ -267,5 +280,55 @@ void QvMod2_EnvEngine::renderBlock (float* out, const juce::dsp::AudioBlock<floa
     {
         for (int i = 0; i < n; ++i)
             out[i] = 1.0f - out[i];
+    }
+}
+
+void QvMod2_EnvEngine::renderBlock (float* out, const juce::dsp::AudioBlock<float>& source, int sourceOffset, int n) noexcept
+{
+    auto loop = beginBlock (out, source, sourceOffset, n);
+
+    for (int i = 0; i < n; ++i)
+        loop.step (i);
+
+    endBlock (loop, n);
+}
+
+void QvMod2_EnvEngine::processPair (QvMod2_EnvEngine& first, juce::dsp::AudioBlock<float>& firstOut,
+                                    QvMod2_EnvEngine& second, juce::dsp::AudioBlock<float>& secondOut,
+                                    const juce::dsp::AudioBlock<float>& main,
+                                    const juce::dsp::AudioBlock<float>& sidechain, int numSamples)
+{
+    const int n = juce::jmin (numSamples, (int) firstOut.getNumSamples(), (int) secondOut.getNumSamples());
+    const int capacity = first.workBlock.getNumSamples();
+
+    if (n != numSamples || capacity == 0 || capacity != second.workBlock.getNumSamples()
+        || firstOut.getNumChannels() == 0 || secondOut.getNumChannels() == 0)
+    {
+        first.processModulation (firstOut, main, sidechain, 0.0f, false, numSamples);
+        second.processModulation (secondOut, main, sidechain, 0.0f, false, numSamples);
+        return;
+    }
+
+    // The two followers' recursions are independent: in one loop they run
+    // side by side instead of one waiting for the other's whole block.
+    for (int start = 0; start < n; start += capacity)
+    {
+        const int length = juce::jmin (capacity, n - start);
+        first.updateParams();
+        second.updateParams();
+
+        auto a = first.beginBlock (firstOut.getChannelPointer (0) + start,
+                                   first.sidechainSelected ? sidechain : main, start, length);
+        auto b = second.beginBlock (secondOut.getChannelPointer (0) + start,
+                                    second.sidechainSelected ? sidechain : main, start, length);
+
+        for (int i = 0; i < length; ++i)
+        {
+            a.step (i);
+            b.step (i);
+        }
+
+        first.endBlock (a, length);
+        second.endBlock (b, length);
     }
 }

@@ -26,6 +26,13 @@ public:
                             const juce::dsp::AudioBlock<float>& sidechain,
                             float ppq, bool isPlaying, int numSamples) override;
 
+    // Both followers of the engine in one pass, with the same results as each
+    // processModulation call on its own.
+    static void processPair (QvMod2_EnvEngine& first, juce::dsp::AudioBlock<float>& firstOut,
+                             QvMod2_EnvEngine& second, juce::dsp::AudioBlock<float>& secondOut,
+                             const juce::dsp::AudioBlock<float>& main,
+                             const juce::dsp::AudioBlock<float>& sidechain, int numSamples);
+
     // Largest value of the output clip.
     static constexpr float outputCeiling = 0.99999f;
 
@@ -64,6 +71,9 @@ private:
     void setRampLengths (double sampleRate) noexcept;
     void updateParams() noexcept;
     float filterRate() const noexcept;
+    struct BlockLoop;
+    BlockLoop beginBlock (float* out, const juce::dsp::AudioBlock<float>& source, int sourceOffset, int n) noexcept;
+    void endBlock (const BlockLoop& loop, int n) noexcept;
     void renderBlock (float* out, const juce::dsp::AudioBlock<float>& source, int sourceOffset, int n) noexcept;
     void loadMonoInput (const juce::dsp::AudioBlock<float>& source, int sourceOffset, int n) noexcept;
 
