@@ -1,5 +1,27 @@
 #include "fx/FxUnitProcBase.h"
 
+#include <cstdint>
+#include <cstring>
+
+namespace
+{
+// Tested on the exponent bits: the loop vectorises, where a running sum would
+// wait on every addition (and could overflow on large finite samples).
+bool allFinite (const float* x, int n) noexcept
+{
+    std::uint32_t nonFinite = 0;
+
+    for (int i = 0; i < n; ++i)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, x + i, sizeof (bits));
+        nonFinite |= (std::uint32_t) ((bits & 0x7f800000u) == 0x7f800000u);
+    }
+
+    return nonFinite == 0;
+}
+} // namespace
+
 QvFxUnitProcBase::QvFxUnitProcBase() = default;
 
 QvFxUnitProcBase::~QvFxUnitProcBase() = default;
@@ -89,14 +111,7 @@ void QvFxUnitProcBase::restartIfNonFinite (const juce::dsp::AudioBlock<float>& b
     bool finite = true;
 
     for (size_t c = 0; c < block.getNumChannels() && finite; ++c)
-    {
-        // Any inf or NaN makes the sum non-finite.
-        const float* x = block.getChannelPointer (c);
-        float sum = 0.0f;
-        for (int i = 0; i < n; ++i)
-            sum += x[i];
-        finite = std::isfinite (sum);
-    }
+        finite = allFinite (block.getChannelPointer (c), n);
 
     if (finite)
         return;
