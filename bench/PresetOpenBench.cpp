@@ -25,12 +25,17 @@ double threadCpuMicroseconds()
 }
 }
 
-// Second argument 0: the same run with no preset opened, the floor that the
-// machine itself puts under both figures.
+// Second argument: 1 opens a preset before each second of audio; 0 opens
+// nothing, the floor that the machine itself puts under both figures; 2 opens
+// nothing but sweeps 8 MB of memory instead, as any other work on the same core
+// (the preset load's own, on the message thread) leaves the caches cold for the
+// next block.
+enum OpenMode { nothing = 0, openPreset = 1, sweepCaches = 2 };
+
 static void BM_PresetOpenBlockTimes (benchmark::State& state)
 {
     const auto blockSize = (int) state.range (0);
-    const bool openPresets = state.range (1) != 0;
+    const auto mode = (OpenMode) state.range (1);
     benchsetup::LoadedProcessor rig (benchsetup::Load::heavy, blockSize);
     auto& processor = rig.processor;
 
@@ -44,11 +49,20 @@ static void BM_PresetOpenBlockTimes (benchmark::State& state)
     std::vector<std::vector<double>> timesAt ((size_t) blocksPerOpen);
     std::vector<double> times;
     bool toHeavy = true;
+    std::vector<char> sweep ((size_t) 8 << 20);
 
     for (auto _ : state)
     {
-        if (openPresets)
+        if (mode == openPreset)
             processor.applyPresetXml (toHeavy ? heavy.get() : rotated.get());
+
+        if (mode == sweepCaches)
+        {
+            for (size_t k = 0; k < sweep.size(); k += 64)
+                ++sweep[k];
+
+            benchmark::DoNotOptimize (sweep.data());
+        }
 
         toHeavy = ! toHeavy;
 
@@ -79,7 +93,7 @@ static void BM_PresetOpenBlockTimes (benchmark::State& state)
     state.counters["typical_worst_over_median"] = worstTypical / median;
 }
 BENCHMARK (BM_PresetOpenBlockTimes)
-    ->ArgsProduct ({ { 64, 512 }, { 1, 0 } })
+    ->ArgsProduct ({ { 64, 512 }, { openPreset, nothing, sweepCaches } })
     ->ArgNames ({ "block", "open" })
     ->Iterations (31)
     ->Unit (benchmark::kMillisecond);
