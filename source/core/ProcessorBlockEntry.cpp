@@ -1,9 +1,7 @@
 #include "core/PluginProcessor.h"
 #include "engine/MeterCapture.h"
+#include "dsp/FiniteBits.h"
 #include "dsp/ScopedFlushToZero.h"
-
-#include <cstdint>
-#include <cstring>
 
 namespace
 {
@@ -13,16 +11,12 @@ namespace
 
     // The last stage: a NaN or infinity from anywhere upstream leaves as
     // silence, not as full-scale DC (a min/max clip turns NaN into the limit in
-    // its vector lanes). Tested on the bits so that no maths flag can drop it.
+    // its vector lanes).
     void clipAndSilenceNonFinite (float* data, int numSamples, float limit) noexcept
     {
         for (int i = 0; i < numSamples; ++i)
         {
-            std::uint32_t bits;
-            std::memcpy (&bits, data + i, sizeof (bits));
-
-            const bool finite = (bits & 0x7f800000u) != 0x7f800000u;
-            const auto x = finite ? data[i] : 0.0f;
+            const auto x = isFiniteBits (data[i]) ? data[i] : 0.0f;
             data[i] = x < -limit ? -limit : (x > limit ? limit : x);
         }
     }

@@ -1,22 +1,19 @@
 #include "fx/FxUnitProcBase.h"
 
+#include "dsp/FiniteBits.h"
+
 #include <cstdint>
-#include <cstring>
 
 namespace
 {
-// Tested on the exponent bits: the loop vectorises, where a running sum would
-// wait on every addition (and could overflow on large finite samples).
+// A running sum would wait on every addition (and could overflow on large
+// finite samples); the per-sample test vectorises.
 bool allFinite (const float* x, int n) noexcept
 {
-    std::uint32_t nonFinite = 0;
+    std::uint32_t nonFinite = 0;   // an integer flag: a bool one keeps the loop scalar
 
     for (int i = 0; i < n; ++i)
-    {
-        std::uint32_t bits;
-        std::memcpy (&bits, x + i, sizeof (bits));
-        nonFinite |= (std::uint32_t) ((bits & 0x7f800000u) == 0x7f800000u);
-    }
+        nonFinite |= (std::uint32_t) ! isFiniteBits (x[i]);
 
     return nonFinite == 0;
 }
