@@ -42,16 +42,25 @@ public:
     // One sample of one channel: allpass state s0, two low-pass states s1, s2.
     static inline void split (Coefficients k, float& s0, float& s1, float& s2, float x, float& low, float& high) noexcept
     {
-        const float h = x - k.a * s0;
-        const float allpass = k.a * h + s0;
+        splitStep (k.a, k.G, s0, s1, s2, x, low, high);
+    }
+
+    // The split's arithmetic for a float, or for a vector of lanes (a type
+    // with element-wise + - *): every lane does the same operations in the
+    // same order, so it gives the bits of the float form.
+    template <typename Value>
+    static inline void splitStep (Value a, Value G, Value& s0, Value& s1, Value& s2, Value x, Value& low, Value& high) noexcept
+    {
+        const Value h = x - a * s0;
+        const Value allpass = a * h + s0;
         s0 = h;
 
-        const float e = (x - s1) * k.G;
-        const float y1 = s1 + e;
+        const Value e = (x - s1) * G;
+        const Value y1 = s1 + e;
         s1 = y1 + e;
 
-        const float f = (y1 - s2) * k.G;
-        const float y2 = s2 + f;
+        const Value f = (y1 - s2) * G;
+        const Value y2 = s2 + f;
         s2 = y2 + f;
 
         low = y2;

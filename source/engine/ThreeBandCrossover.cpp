@@ -4,7 +4,8 @@
 
 #include <cmath>
 
-#if defined (__SSE__) || defined (_M_X64)
+// The lanes use the vector operators of GCC and Clang.
+#if defined (__GNUC__) && defined (__SSE__)
  #include <xmmintrin.h>
  #define QVK_CROSSOVER_LANES 1
 #endif
@@ -12,28 +13,15 @@
 namespace
 {
 #if QVK_CROSSOVER_LANES
-// CrossoverFilter::split on four lanes at once, in the same order of
-// operations, so every lane gives the bits the scalar split gives.
+// The split's states and coefficients on four lanes, run through the split's
+// own arithmetic.
 struct LaneSplit
 {
     __m128 a, G, s0, s1, s2;
 
     void run (__m128 x, __m128& low, __m128& high) noexcept
     {
-        const __m128 h = _mm_sub_ps (x, _mm_mul_ps (a, s0));
-        const __m128 allpass = _mm_add_ps (_mm_mul_ps (a, h), s0);
-        s0 = h;
-
-        const __m128 e = _mm_mul_ps (_mm_sub_ps (x, s1), G);
-        const __m128 y1 = _mm_add_ps (s1, e);
-        s1 = _mm_add_ps (y1, e);
-
-        const __m128 f = _mm_mul_ps (_mm_sub_ps (y1, s2), G);
-        const __m128 y2 = _mm_add_ps (s2, f);
-        s2 = _mm_add_ps (y2, f);
-
-        low = y2;
-        high = _mm_sub_ps (allpass, y2);
+        CrossoverFilter::splitStep (a, G, s0, s1, s2, x, low, high);
     }
 };
 
@@ -44,7 +32,6 @@ inline float lane (__m128 v, int index) noexcept
     return values[index];
 }
 #endif
-
 
 float expMap (float lowHz, float highHz, float value) noexcept
 {
