@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/PluginProcessor.h"
+#include "dsp/ScopedFlushToZero.h"
 
 // All 613 parameters through the processor's listener, as a burst of host
 // automation would arrive: the lookup from ID to module for each one.
@@ -42,7 +43,7 @@ static void BM_EngineRenderBlock512Stereo48k (benchmark::State& state)
     juce::dsp::AudioBlock<float> all (buffer);
     auto main = all.getSubsetChannelBlock (0, 2);
     auto side = all.getSubsetChannelBlock (2, 1);
-    juce::ScopedNoDenormals noDenormals;   // as the block entry runs it
+    const ScopedFlushToZero noDenormals;   // as the block entry runs it
 
     for (auto _ : state)
     {

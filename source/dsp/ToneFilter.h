@@ -39,7 +39,7 @@ float toneCutoffFromKnob (float value, float low, float high);
 
 // Filter numSamples of up to two channels in place; states within 1e-8 of
 // zero are flushed after the block. Run with flush-to-zero on
-// (juce::ScopedNoDenormals in the node's block).
+// (ScopedFlushToZero in the node's block).
 void processHighPass (ToneFilter& filter, const juce::dsp::ProcessContextReplacing<float>& context, int numSamples);
 void processLowPass (ToneFilter& filter, const juce::dsp::ProcessContextReplacing<float>& context, int numSamples);
 
