@@ -93,6 +93,26 @@ TEST (FxUnit, MixStartsAtItsValueAfterPrepare)
     }
 }
 
+TEST (FxUnit, MixSetBackAfterAPrepareIsHeard)
+{
+    // Played at 0.2, moved to 0.9 and prepared there (gains jump to 0.9), then
+    // set back to 0.2 before the next block: the unit must glide back to 0.2,
+    // not keep the gains of the prepare.
+    ProbeUnit unit (nullptr, 2.0f);
+    UnitRig rig (unit);
+    rig.switchType (7);
+    unit.setFxUnitParam (unitId ("slider"), 0.2f);
+    rig.runFor (0.1);
+
+    unit.setFxUnitParam (unitId ("slider"), 0.9f);
+    unit.prepare ({ 48000.0, (juce::uint32) rig.blockSize, 2 });
+    unit.setFxUnitParam (unitId ("slider"), 0.2f);
+    rig.runFor (0.1);
+
+    const float dry = std::pow (0.8f, 0.7f), wet = std::pow (0.2f, 0.7f);
+    EXPECT_NEAR (rig.out(), dry + 2.0f * wet, 1.0e-5f);
+}
+
 TEST (FxUnit, MixMovesOverEightyMilliseconds)
 {
     ProbeUnit unit (nullptr, 0.0f);
