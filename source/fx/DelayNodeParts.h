@@ -10,23 +10,6 @@
 // Small per-sample pieces shared by the delay nodes and the comb.
 namespace delayparts
 {
-// One sample of the tone filters' one-pole, channel c's state.
-inline float highPassStep (ToneFilter& filter, int c, float x)
-{
-    const float v = (x - filter.state[c]) * filter.g;
-    const float lp = filter.state[c] + v;
-    filter.state[c] = lp + v;
-    return x - lp;
-}
-
-inline float lowPassStep (ToneFilter& filter, int c, float x)
-{
-    const float v = (x - filter.state[c]) * filter.g;
-    const float lp = filter.state[c] + v;
-    filter.state[c] = lp + v;
-    return lp;
-}
-
 // Denormal guard for filters stepped sample by sample, run after each block.
 inline void flushStates (ToneFilter& filter)
 {

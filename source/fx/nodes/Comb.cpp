@@ -143,12 +143,7 @@ void QvFxNode_Comb::runCombLoop (juce::dsp::AudioBlock<float>& block, int numCha
             lineA.write (j, intoA);
 
             const float z = softClipRational (loopGain * tapA);
-            const float v = (z - hpState[j]) * hpG;
-            const float low = hpState[j] + v;
-            hpState[j] = low + v;
-            const float w = ((z - low) - lpState[j]) * lpG;
-            const float filtered = lpState[j] + w;
-            lpState[j] = filtered + w;
+            const float filtered = tonePairSample (z, hpState[j], lpState[j], hpG, lpG);
 
             const float tapB = lineB.read (j, readB);
             lineB.write (j, intoB);
