@@ -2,6 +2,7 @@
 
 #include <JuceHeader.h>
 
+#include "fx/FxUnitProcBase.h"
 #include "dsp/SoftClip.h"
 #include "dsp/ToneFilter.h"
 
@@ -76,12 +77,7 @@ struct DelayLoop
     float read (int j, float seconds)
     {
         splitDelay (seconds, sampleRate, maxWhole, whole[j], fraction[j], lastSeconds[j]);
-        const float* ring = start[j];
-        auto p = (slot[j] - ring) - whole[j];
-        p += p < 0 ? wrapLength : 0;
-        const auto q = p - 1 < 0 ? p + wrapLength - 1 : p - 1;
-        const float atP = ring[p];
-        return (ring[q] - atP) * fraction[j] + atP;
+        return QvFxUnitProcBase::readInterpolatedDelay (slot[j], start[j], whole[j], fraction[j], wrapLength);
     }
 
     // Sends x through the tone pair into channel j's ring and advances it.

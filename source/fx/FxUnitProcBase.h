@@ -70,18 +70,6 @@ public:
     // -1 while it stops; null when no engine feeds one.
     const std::atomic<float>* songPositionPpq = nullptr;
 
-protected:
-    bool prepareToneFilters (const juce::dsp::ProcessSpec& spec);
-    bool prepareLfo (const juce::dsp::ProcessSpec& spec);
-    bool prepareFollower (const juce::dsp::ProcessSpec& spec, float riseSeconds, float fallSeconds);
-    bool prepareRingBuffer (int length);
-
-    // Call at the end of each block. A non-finite output sample means one of
-    // the node's states went non-finite (a non-finite input, say) and would
-    // stay so: the node starts afresh (reset, base filter, follower and ring
-    // states) and the block is silenced.
-    void restartIfNonFinite (const juce::dsp::AudioBlock<float>& block, int numSamples);
-
     // Linear read between whole delays D and D + 1 of a ring that wraps every
     // wrapLength samples.
     static float readInterpolatedDelay (const float* writePosition, const float* ringStart,
@@ -94,6 +82,18 @@ protected:
         const float atP = ringStart[p];
         return (ringStart[q] - atP) * fraction + atP;
     }
+
+protected:
+    bool prepareToneFilters (const juce::dsp::ProcessSpec& spec);
+    bool prepareLfo (const juce::dsp::ProcessSpec& spec);
+    bool prepareFollower (const juce::dsp::ProcessSpec& spec, float riseSeconds, float fallSeconds);
+    bool prepareRingBuffer (int length);
+
+    // Call at the end of each block. A non-finite output sample means one of
+    // the node's states went non-finite (a non-finite input, say) and would
+    // stay so: the node starts afresh (reset, base filter, follower and ring
+    // states) and the block is silenced.
+    void restartIfNonFinite (const juce::dsp::AudioBlock<float>& block, int numSamples);
 
     // Knob value used for this block: the knob plus the block maximum of its
     // lane when modulated, clamped to [lo, hi]; the bare knob otherwise.
