@@ -12,3 +12,11 @@ inline float expSkew20 (float x) noexcept
     const auto a = x * std::log (20.0f);
     return (juce::dsp::FastMathApproximations::exp (a) - 1.0f) / 19.0f;
 }
+
+// low x (high / low)^v, taken through the logarithms: the exponential map of a
+// normalised knob onto [low, high] that the frequencies and rates share.
+inline float expInterpolate (float low, float high, float v) noexcept
+{
+    const float lnLow = std::log (low);
+    return std::exp (lnLow + (std::log (high) - lnLow) * v);
+}

@@ -1,4 +1,5 @@
 #include "dsp/ToneFilter.h"
+#include "dsp/ExpSkew.h"
 
 #include <cmath>
 
@@ -127,8 +128,7 @@ void setToneCutoff (ToneFilter& filter, float cutoffHz)
 
 float toneCutoffFromKnob (float value, float low, float high)
 {
-    const float lnLow = std::log (low);
-    return std::exp (lnLow + (std::log (high) - lnLow) * value);
+    return expInterpolate (low, high, value);
 }
 
 void processHighPass (ToneFilter& filter, const juce::dsp::ProcessContextReplacing<float>& context, int numSamples)

@@ -1,6 +1,7 @@
 #include "engine/ThreeBandCrossover.h"
 
 #include "dsp/ScopedFlushToZero.h"
+#include "dsp/ExpSkew.h"
 
 #include <cmath>
 
@@ -35,8 +36,7 @@ inline float lane (__m128 v, int index) noexcept
 
 float expMap (float lowHz, float highHz, float value) noexcept
 {
-    const float lnLow = std::log (lowHz);
-    return std::exp (lnLow + (std::log (highHz) - lnLow) * juce::jlimit (0.0f, 1.0f, value));
+    return expInterpolate (lowHz, highHz, juce::jlimit (0.0f, 1.0f, value));
 }
 }
 

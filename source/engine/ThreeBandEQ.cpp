@@ -1,4 +1,5 @@
 #include "engine/ThreeBandEQ.h"
+#include "dsp/ExpSkew.h"
 
 #include <cmath>
 #include <limits>
@@ -46,8 +47,7 @@ void Qv3BandEQ::setInitialCoefficients()
 
 float Qv3BandEQ::frequencyFromNormalised (FreqRange range, float value, double sampleRate) noexcept
 {
-    const float lnLow = std::log (range.low);
-    const float hz = std::exp (lnLow + (std::log (range.high) - lnLow) * value);
+    const float hz = expInterpolate (range.low, range.high, value);
     return juce::jlimit (20.0f, (float) (0.499 * sampleRate), hz);
 }
 

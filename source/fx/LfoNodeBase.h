@@ -3,6 +3,7 @@
 #include "fx/FxUnitProcBase.h"
 #include "fx/nodes/ToneKnobRamp.h"
 #include "dsp/ScopedFlushToZero.h"
+#include "dsp/ExpSkew.h"
 
 #include <cmath>
 
@@ -57,7 +58,7 @@ protected:
     // Sets the LFO to the exponential position of v in [lowHz, highHz].
     void setLfoRate (float v, float lowHz, float highHz)
     {
-        FxNodeLfo->rate.setCurrentAndTargetValue (std::exp (std::log (lowHz) + (std::log (highHz) - std::log (lowHz)) * v));
+        FxNodeLfo->rate.setCurrentAndTargetValue (expInterpolate (lowHz, highHz, v));
     }
 
     // One block step of the rate ramp towards v (always on the first block),

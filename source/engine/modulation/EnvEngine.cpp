@@ -15,10 +15,6 @@ void flushTiny (float& state) noexcept
         state = 0.0f;
 }
 
-float mapExponential (float low, float high, float v) noexcept
-{
-    return std::exp (std::log (low) + (std::log (high) - std::log (low)) * v);
-}
 } // namespace
 
 void QvMod2_EnvEngine::OnePoleFilter::setSampleRate (float rate) noexcept
@@ -87,8 +83,8 @@ void QvMod2_EnvEngine::prepare (const juce::dsp::ProcessSpec& spec)
 
     highPass.setSampleRate (fs);
     lowPass.setSampleRate (fs);
-    highPass.setCutoff (mapExponential (20.0f, 1000.0f, highPassRamp.getCurrentValue()));
-    lowPass.setCutoff (mapExponential (200.0f, juce::jmin (lowPass.sampleRate * 0.409f, 15000.0f), lowPassRamp.getTargetValue()));
+    highPass.setCutoff (expInterpolate (20.0f, 1000.0f, highPassRamp.getCurrentValue()));
+    lowPass.setCutoff (expInterpolate (200.0f, juce::jmin (lowPass.sampleRate * 0.409f, 15000.0f), lowPassRamp.getTargetValue()));
 
     reset();
 }
@@ -135,12 +131,12 @@ void QvMod2_EnvEngine::updateParams() noexcept
 
     // Filter settings glide one ramp step per block.
     if (highPassRamp.isSmoothing())
-        highPass.setCutoff (mapExponential (20.0f, 1000.0f, highPassRamp.getNextValue()));
+        highPass.setCutoff (expInterpolate (20.0f, 1000.0f, highPassRamp.getNextValue()));
 
     if (lowPassRamp.isSmoothing())
     {
         const float top = juce::jmin ((float) processSpec.sampleRate * 0.409f, 15000.0f);
-        lowPass.setCutoff (mapExponential (100.0f, top, lowPassRamp.getNextValue()));
+        lowPass.setCutoff (expInterpolate (100.0f, top, lowPassRamp.getNextValue()));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "fx/nodes/Clipper.h"
 
 #include "dsp/GainRamp.h"
+#include "dsp/ExpSkew.h"
 
 QvFxNode_Clipper::QvFxNode_Clipper() = default;
 
@@ -15,7 +16,7 @@ float QvFxNode_Clipper::inputGain (float knob, bool modulated)
 {
     const float low = modulated ? 0.1f : 0.03f;
     const float v = modulated ? juce::jlimit (0.0001f, 0.999999f, knob) : knob;
-    return std::exp (std::log (low) + (std::log (0.999f) - std::log (low)) * v);
+    return expInterpolate (low, 0.999f, v);
 }
 
 void QvFxNode_Clipper::updateParams (const FxModBlock& modBlock, const FxNodeParams& params, const bool* modulatedFlags,

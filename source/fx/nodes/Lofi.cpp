@@ -1,4 +1,5 @@
 #include "fx/nodes/Lofi.h"
+#include "dsp/ExpSkew.h"
 
 namespace
 {
@@ -28,7 +29,7 @@ void QvFxNode_Lofi::reset()
 float QvFxNode_Lofi::holdLengthFor (float knob, bool modulated) const
 {
     // Modulated the rate is exponential in the knob, plain it is quadratic.
-    const float rate = modulated ? std::exp (std::log (minHoldRate) + (std::log (maxHoldRate) - std::log (minHoldRate)) * knob)
+    const float rate = modulated ? expInterpolate (minHoldRate, maxHoldRate, knob)
                                  : minHoldRate + knob * knob * (maxHoldRate - minHoldRate);
     return (float) (processSpec.sampleRate / (double) rate);
 }

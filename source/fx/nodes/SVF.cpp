@@ -1,4 +1,5 @@
 #include "fx/nodes/SVF.h"
+#include "dsp/ExpSkew.h"
 
 #include <cmath>
 
@@ -73,9 +74,8 @@ void QvFxNode_SVF::computeCoefficients (float resoShape, float type)
 {
     const float fs = (float) processSpec.sampleRate;
     const float hi = juce::jmin (20000.0f, fs * 0.5f);
-    const float lnLow = std::log (35.0f);
     // Below 40 kHz the range reaches Nyquist, where tan has no finite value.
-    const float fc = juce::jmin (std::exp (lnLow + (std::log (hi) - lnLow) * smoothedCutoff), fs * 0.49f);
+    const float fc = juce::jmin (expInterpolate (35.0f, hi, smoothedCutoff), fs * 0.49f);
 
     svfG = std::tan (fc * juce::MathConstants<float>::twoPi * halfInvSampleRate) * twiceSampleRate * halfInvSampleRate;
     svfDamping = juce::jmax (1.0f - (resoShape * 0.9075f + 0.03f), 0.005f);

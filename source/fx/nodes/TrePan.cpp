@@ -1,6 +1,7 @@
 #include "fx/nodes/TrePan.h"
 
 #include "fx/NodeRates.h"
+#include "dsp/ExpSkew.h"
 
 #include <cmath>
 
@@ -46,7 +47,7 @@ float QvFxNode_TrePan::rateFromKnob (float v) const
     if (syncOn)
         return syncNoteRates (v, tempoBpm);
 
-    return std::exp (std::log (0.01f) + (std::log (20.0f) - std::log (0.01f)) * v);
+    return expInterpolate (0.01f, 20.0f, v);
 }
 
 void QvFxNode_TrePan::updateParams (const FxModBlock& modBlock, const FxNodeParams& params, const bool* modulatedFlags,
