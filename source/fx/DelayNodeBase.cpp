@@ -103,7 +103,8 @@ void QvDelayNodeBase::snapToneFilters()
 
 float QvDelayNodeBase::knobDelaySeconds (float knob, bool sync) const
 {
-    return sync ? juce::jlimit (0.03f, 1.0f, syncDelaySeconds (knob, tempoBpm)) : logInterpolate (knob, 0.03f, 1.0f);
+    return sync ? juce::jlimit (minDelaySeconds, maxDelaySeconds, syncDelaySeconds (knob, tempoBpm))
+                : logInterpolate (knob, minDelaySeconds, maxDelaySeconds);
 }
 
 void QvDelayNodeBase::setDelayTimes (float left, float right)

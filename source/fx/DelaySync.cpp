@@ -13,16 +13,29 @@ constexpr float divisionFactors[] = {
     19.98f,  15.0f,   11.25f,  9.99f,   7.5f,    5.625f,  4.995f,   3.75f,   2.8125f, 2.4975f, 1.875f,
 };
 
+constexpr const char* divisionNames[] = {
+    "1/1",  "1/2D",  "1/1T",  "1/2",  "1/4D", "1/2T", "1/4",  "1/8D",   "1/4T",  "1/8",   "1/16D",
+    "1/8T", "1/16",  "1/32D", "1/16T", "1/32", "1/64D", "1/32T", "1/64", "1/128D", "1/64T", "1/128",
+};
+
 constexpr int numDivisions = (int) (sizeof (divisionFactors) / sizeof (divisionFactors[0]));
 static_assert (numDivisions == 22);
+static_assert (sizeof (divisionNames) / sizeof (divisionNames[0]) == (size_t) numDivisions);
 } // namespace
+
+int syncDelayDivisionIndex (float normalisedValue)
+{
+    const int k = (int) (21.0f - std::floor (normalisedValue * 21.9999f));
+    return k >= 0 && k < numDivisions ? k : -1;
+}
+
+const char* syncDelayDivisionName (int index)
+{
+    return index >= 0 && index < numDivisions ? divisionNames[index] : "";
+}
 
 float syncDelaySeconds (float normalisedValue, float bpm)
 {
-    const int k = (int) (21.0f - std::floor (normalisedValue * 21.9999f));
-
-    if (k < 0 || k >= numDivisions)
-        return 0.0f;
-
-    return divisionFactors[k] / bpm;
+    const int k = syncDelayDivisionIndex (normalisedValue);
+    return k < 0 ? 0.0f : divisionFactors[k] / bpm;
 }

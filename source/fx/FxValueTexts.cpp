@@ -4,6 +4,7 @@
 #include "text/NumberTexts.h"
 #include "dsp/TempoSyncRates.h"
 #include "fx/DelayNodeParts.h"
+#include "fx/DelaySync.h"
 #include "fx/NodeRates.h"
 #include "fx/nodes/FreqShifter.h"
 #include "fx/nodes/PitchShifter.h"
@@ -28,7 +29,7 @@ float hundredths (float x) { return std::floor (x) * 0.01f; }
 float flooredTo (double x, double resolution) { return (float) (std::floor (x / resolution + 1.0e-6) * resolution); }
 
 // The knob's own exponential law of an LFO rate, lo at 0 and hi at 1.
-float lfoRate (float v, float lo, float hi) { return std::exp (std::log (lo) + (std::log (hi) - std::log (lo)) * v); }
+float lfoRate (float v, float lo, float hi) { return expInterpolate (lo, hi, v); }
 
 juce::String pitchText (float v, bool detune)
 {
@@ -97,18 +98,13 @@ juce::String rateSyncText (float v)
 
 juce::String delayMsText (float v)
 {
-    // The delay nodes' own law: 30 ms to 1 s, exponential over the knob.
-    return number (flooredTo (1000.0 * logInterpolate (juce::jlimit (0.0f, 1.0f, v), 0.03f, 1.0f), 0.1)) + "ms";
+    // The delay nodes' own law: exponential over the knob.
+    return number (flooredTo (1000.0 * logInterpolate (juce::jlimit (0.0f, 1.0f, v), minDelaySeconds, maxDelaySeconds), 0.1)) + "ms";
 }
 
 juce::String delaySyncText (float v)
 {
-    // Same division as the delay nodes pick: "1/128" at 0 up to "1/1" at 1.
-    static const char* const names[] = { "1/1",  "1/2D",  "1/1T",  "1/2",  "1/4D", "1/2T", "1/4",  "1/8D",
-                                          "1/4T", "1/8",   "1/16D", "1/8T", "1/16", "1/32D", "1/16T", "1/32",
-                                          "1/64D", "1/32T", "1/64", "1/128D", "1/64T", "1/128" };
-    const int index = (int) (21.0f - std::floor (v * 21.9999f));
-    return index >= 0 && index < 22 ? juce::String (names[index]) : juce::String();
+    return syncDelayDivisionName (syncDelayDivisionIndex (v));
 }
 
 juce::String semitoneText (float v) { return pitchText (v, false); }
