@@ -1,5 +1,16 @@
 #include "dsp/SlewSmoother.h"
 
+namespace
+{
+// Denormal guard after a block: a settled state becomes exactly zero.
+void settleStates (SlewSmoother& smoother) noexcept
+{
+    for (auto& s : smoother.state)
+        if (s >= -1.0e-8f && s <= 1.0e-8f)
+            s = 0.0f;
+}
+} // namespace
+
 void processSlewSmoother (SlewSmoother& smoother, const juce::dsp::AudioBlock<float>& block, int numSamples)
 {
     const int n = juce::jmin (numSamples, (int) block.getNumSamples());
@@ -20,10 +31,7 @@ void processSlewSmoother (SlewSmoother& smoother, const juce::dsp::AudioBlock<fl
         smoother.state[c] = s;
     }
 
-    // Denormal guard: a settled state becomes exactly zero.
-    for (auto& s : smoother.state)
-        if (s >= -1.0e-8f && s <= 1.0e-8f)
-            s = 0.0f;
+    settleStates (smoother);
 }
 
 void processSlewSmootherOnConstant (SlewSmoother& smoother, const juce::dsp::AudioBlock<float>& block, int numSamples)
@@ -49,8 +57,14 @@ void processSlewSmootherOnConstant (SlewSmoother& smoother, const juce::dsp::Aud
             juce::FloatVectorOperations::fill (samples, smoother.state[c], n);
     }
 
-    // The same denormal guard as a run.
-    for (auto& s : smoother.state)
-        if (s >= -1.0e-8f && s <= 1.0e-8f)
-            s = 0.0f;
+    settleStates (smoother);
+}
+
+void processSlewSmoother (SlewSmoother& smoother, const juce::dsp::AudioBlock<float>& block, int numSamples,
+                          bool constantInput)
+{
+    if (constantInput)
+        processSlewSmootherOnConstant (smoother, block, numSamples);
+    else
+        processSlewSmoother (smoother, block, numSamples);
 }

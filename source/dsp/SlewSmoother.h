@@ -21,3 +21,8 @@ void processSlewSmoother (SlewSmoother& smoother, const juce::dsp::AudioBlock<fl
 // the block is filled with it instead of run sample by sample. The same
 // output, bit for bit.
 void processSlewSmootherOnConstant (SlewSmoother& smoother, const juce::dsp::AudioBlock<float>& block, int numSamples);
+
+// One of the two above: the constant form when the caller knows each channel
+// holds one value throughout the block.
+void processSlewSmoother (SlewSmoother& smoother, const juce::dsp::AudioBlock<float>& block, int numSamples,
+                          bool constantInput);

@@ -170,10 +170,7 @@ float QvDelayNodeBase::nextDuck()
 
 void QvDelayNodeBase::smoothTimes (int numSamples, bool constantTimes)
 {
-    if (constantTimes)
-        processSlewSmootherOnConstant (*slewFollower, followerWork, numSamples);
-    else
-        processSlewSmoother (*slewFollower, followerWork, numSamples);
+    processSlewSmoother (*slewFollower, followerWork, numSamples, constantTimes);
 }
 
 DelayLoop QvDelayNodeBase::openLoop() const

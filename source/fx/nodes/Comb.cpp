@@ -76,10 +76,7 @@ void QvFxNode_Comb::updateParams (const FxModBlock& modBlock, const FxNodeParams
         for (int i = 0; i < numSamples; ++i)
             work[i] = juce::jlimit (0.001f, 0.999999f, knobs[c] + (lane != nullptr ? lane[i] : 0.0f));
     }
-    if (flags[modLaneKnob1] || flags[modLaneKnob2])
-        processSlewSmoother (*slewFollower, followerWork, numSamples);
-    else
-        processSlewSmootherOnConstant (*slewFollower, followerWork, numSamples);
+    processSlewSmoother (*slewFollower, followerWork, numSamples, ! (flags[modLaneKnob1] || flags[modLaneKnob2]));
 
     feedbackAmount.setTargetValue (modulatedKnob (p.knob3, modLaneKnob3, modBlock, flags, numSamples, 0.001f, 0.9999f));
 
