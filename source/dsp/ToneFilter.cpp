@@ -25,87 +25,78 @@ void flushStates (ToneFilter& filter)
             s = 0.0f;
 }
 
-template <bool highPass>
-void runFilter (ToneFilter& filter, const juce::dsp::ProcessContextReplacing<float>& context, int numSamples)
+// Runs step (sample, state) in place over up to two channels of the block,
+// each with its own state; two channels go through one loop, so that their
+// independent recursions overlap. The caller runs the block with
+// flush-to-zero, which keeps a decaying state out of the denormal range.
+template <typename State, typename Step>
+void runChannels (const juce::dsp::ProcessContextReplacing<float>& context, int numSamples, State (&states)[2], Step step)
 {
     auto& block = context.getOutputBlock();
     const auto channels = juce::jmin ((int) block.getNumChannels(), 2);
     const auto n = juce::jmin (numSamples, (int) block.getNumSamples());
-    const float g = filter.g;
-
-    // One step: v = (x - s) g, low = s + v, s' = low + v. The caller runs the
-    // block with flush-to-zero, which keeps a decaying state out of the
-    // denormal range.
-    auto step = [g] (float in, float& s)
-    {
-        const float v = (in - s) * g;
-        const float lp = s + v;
-        s = lp + v;
-        return highPass ? in - lp : lp;
-    };
 
     if (channels == 2)
     {
-        // Two independent recursions in one loop, so they overlap.
         auto* x0 = block.getChannelPointer (0);
         auto* x1 = block.getChannelPointer (1);
-        float s0 = filter.state[0], s1 = filter.state[1];
+        State s0 = states[0], s1 = states[1];
         for (int i = 0; i < n; ++i)
         {
             x0[i] = step (x0[i], s0);
             x1[i] = step (x1[i], s1);
         }
-        filter.state[0] = s0;
-        filter.state[1] = s1;
+        states[0] = s0;
+        states[1] = s1;
     }
     else if (channels == 1)
     {
         auto* x = block.getChannelPointer (0);
-        float s = filter.state[0];
+        State s = states[0];
         for (int i = 0; i < n; ++i)
             x[i] = step (x[i], s);
-        filter.state[0] = s;
+        states[0] = s;
     }
+}
+
+template <bool highPass>
+void runFilter (ToneFilter& filter, const juce::dsp::ProcessContextReplacing<float>& context, int numSamples)
+{
+    const float g = filter.g;
+
+    // One step: v = (x - s) g, low = s + v, s' = low + v.
+    runChannels (context, numSamples, filter.state, [g] (float in, float& s)
+    {
+        const float v = (in - s) * g;
+        const float lp = s + v;
+        s = lp + v;
+        return highPass ? in - lp : lp;
+    });
 
     flushStates (filter);
 }
+
 // The high-pass, then the low-pass on its output, in one pass: four
 // independent recursions per sample pair instead of two passes of two.
 void runTonePair (ToneFilter& hp, ToneFilter& lp, const juce::dsp::ProcessContextReplacing<float>& context, int numSamples)
 {
-    auto& block = context.getOutputBlock();
-    const auto channels = juce::jmin ((int) block.getNumChannels(), 2);
-    const auto n = juce::jmin (numSamples, (int) block.getNumSamples());
-    const float hpG = hp.g, lpG = lp.g;
-
-    auto step = [hpG, lpG] (float in, float& hpState, float& lpState)
+    struct PairState
     {
-        return tonePairSample (in, hpState, lpState, hpG, lpG);
+        float hp, lp;
     };
 
-    if (channels == 2)
+    const float hpG = hp.g, lpG = lp.g;
+    PairState states[2] = { { hp.state[0], lp.state[0] }, { hp.state[1], lp.state[1] } };
+
+    runChannels (context, numSamples, states, [hpG, lpG] (float in, PairState& s)
     {
-        auto* x0 = block.getChannelPointer (0);
-        auto* x1 = block.getChannelPointer (1);
-        float h0 = hp.state[0], h1 = hp.state[1], l0 = lp.state[0], l1 = lp.state[1];
-        for (int i = 0; i < n; ++i)
-        {
-            x0[i] = step (x0[i], h0, l0);
-            x1[i] = step (x1[i], h1, l1);
-        }
-        hp.state[0] = h0;
-        hp.state[1] = h1;
-        lp.state[0] = l0;
-        lp.state[1] = l1;
-    }
-    else if (channels == 1)
+        return tonePairSample (in, s.hp, s.lp, hpG, lpG);
+    });
+
+    for (int c = 0; c < 2; ++c)
     {
-        auto* x = block.getChannelPointer (0);
-        float h = hp.state[0], l = lp.state[0];
-        for (int i = 0; i < n; ++i)
-            x[i] = step (x[i], h, l);
-        hp.state[0] = h;
-        lp.state[0] = l;
+        hp.state[c] = states[c].hp;
+        lp.state[c] = states[c].lp;
     }
 
     flushStates (hp);
