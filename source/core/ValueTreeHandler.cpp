@@ -8,8 +8,7 @@ void QvValueTreeHandler::setParameterValue (int index, float plainValue)
     if (valueTreeState == nullptr || ! juce::isPositiveAndBelow (index, parameterIds.size()))
         return;
 
-    auto* parameter = (size_t) index < parameterPointers.size() ? parameterPointers[(size_t) index]
-                                                                : valueTreeState->getParameter (parameterIds[index]);
+    auto* parameter = parameterAt (index);
 
     if (parameter == nullptr)
         return;
@@ -18,6 +17,13 @@ void QvValueTreeHandler::setParameterValue (int index, float plainValue)
         plainValue = parameterTable.getDefaultValue (index);
 
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+}
+
+juce::RangedAudioParameter* QvValueTreeHandler::parameterAt (int index) const
+{
+    // The pointers are gathered once the tree is built; before that, the look-up by ID.
+    return (size_t) index < parameterPointers.size() ? parameterPointers[(size_t) index]
+                                                     : valueTreeState->getParameter (parameterIds[index]);
 }
 
 int QvValueTreeHandler::indexOfParameter (const juce::String& id) const
@@ -36,7 +42,7 @@ void QvValueTreeHandler::pushAllParameterValues()
     // One gesture per parameter lets the host record the reset as edits.
     for (int i = 0; i < parameterIds.size(); ++i)
     {
-        auto* parameter = valueTreeState->getParameter (parameterIds[i]);
+        auto* parameter = parameterAt (i);
         if (parameter == nullptr)
             continue;
 

@@ -67,6 +67,8 @@ protected:
     // By index, filled with the tree: saving and restoring the state reach
     // the 613 parameters without looking each ID up in the store.
     std::vector<juce::RangedAudioParameter*> parameterPointers;
+    // The parameter at an index in range, with the store built.
+    juce::RangedAudioParameter* parameterAt (int index) const;
     std::vector<std::atomic<float>*> rawParameterValues;
     std::unordered_map<juce::String, int> parameterIndexById;
     juce::CriticalSection storeLock;
