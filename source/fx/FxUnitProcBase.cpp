@@ -115,15 +115,20 @@ void QvFxUnitProcBase::restartIfNonFinite (const juce::dsp::AudioBlock<float>& b
 
     block.getSubBlock (0, (size_t) n).clear();
     reset();
-
-    for (auto* filter : { lpToneFilter.get(), hpToneFilter.get() })
-        if (filter != nullptr)
-            filter->state[0] = filter->state[1] = 0.0f;
+    // Again, in case a node's reset leaves the base's states alone.
+    clearToneAndRingStates();
 
     if (slewFollower != nullptr)
         for (auto& s : slewFollower->state)
             if (! std::isfinite (s))
                 s = 0.0f;
+}
+
+void QvFxUnitProcBase::clearToneAndRingStates()
+{
+    for (auto* filter : { lpToneFilter.get(), hpToneFilter.get() })
+        if (filter != nullptr)
+            filter->state[0] = filter->state[1] = 0.0f;
 
     clearRingBuffer();
 }

@@ -45,7 +45,10 @@ public:
 
     void prepare (const juce::dsp::ProcessSpec&) override {}
     void process (const juce::dsp::ProcessContextReplacing<float>&) override {}
-    void reset() override {}
+
+    // Forgets what audio left behind: here the tone filters' states and the
+    // delay ring. A node with states of its own clears those too.
+    void reset() override { clearToneAndRingStates(); }
 
     // Replaces the context's block (numSamples per channel) with the node's
     // output. Lane i of modBlock is valid only while modulatedFlags[i] is set.
@@ -94,6 +97,8 @@ protected:
     // stay so: the node starts afresh (reset, base filter, follower and ring
     // states) and the block is silenced.
     void restartIfNonFinite (const juce::dsp::AudioBlock<float>& block, int numSamples);
+
+    void clearToneAndRingStates();
 
     // Knob value used for this block: the knob plus the block maximum of its
     // lane when modulated, clamped to [lo, hi]; the bare knob otherwise.

@@ -15,6 +15,12 @@ void QvFxNode_Chorus::FeedbackHighPass::prepare (double rate)
     invSampleRate = 1.0f / sampleRate;
     const float g = std::tan (juce::MathConstants<float>::pi * 23.0f * invSampleRate);
     G = g / (1.0f + g);
+    clear();
+}
+
+void QvFxNode_Chorus::FeedbackHighPass::clear()
+{
+    state[0] = state[1] = 0.0f;
 }
 
 float QvFxNode_Chorus::FeedbackHighPass::process (float x, int channel) noexcept
@@ -51,13 +57,8 @@ void QvFxNode_Chorus::prepare (const juce::dsp::ProcessSpec& spec)
 
 void QvFxNode_Chorus::reset()
 {
-    clearRingBuffer();
-
-    if (hpToneFilter != nullptr)
-    {
-        clearToneStates (*hpToneFilter);
-        clearToneStates (*lpToneFilter);
-    }
+    QvLfoNodeBase::reset();
+    feedbackHighPass.clear();
 }
 
 float QvFxNode_Chorus::depthFromKnob (float v)

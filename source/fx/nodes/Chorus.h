@@ -28,6 +28,7 @@ private:
         float G = 0.0f;
 
         void prepare (double rate);
+        void clear();
         float process (float x, int channel) noexcept;
     };
 

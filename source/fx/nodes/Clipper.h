@@ -25,7 +25,6 @@ public:
     QvFxNode_Clipper();
 
     void prepare (const juce::dsp::ProcessSpec& spec) override;
-    void reset() override {}
     void processWithModulation (const juce::dsp::ProcessContextReplacing<float>& context, const FxModBlock& modBlock,
                                 const FxNodeParams* params, const bool* modulatedFlags, int numSamples) override;
 

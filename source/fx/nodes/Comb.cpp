@@ -29,8 +29,11 @@ void QvFxNode_Comb::prepare (const juce::dsp::ProcessSpec& spec)
 
 void QvFxNode_Comb::reset()
 {
+    QvFxUnitProcBase::reset();
     lineA.clear();
     lineB.clear();
+    combInput[0] = combInput[1] = 0.0f;
+    allpassInput[0] = allpassInput[1] = 0.0f;
 }
 
 void QvFxNode_Comb::applyParamsNow (FxNodeParams params)

@@ -48,6 +48,7 @@ void QvFxNode_Comp::prepare (const juce::dsp::ProcessSpec& spec)
 void QvFxNode_Comp::reset()
 {
     peakEnvelope = 0.0f;
+    gainState = 1.0f;
 }
 
 void QvFxNode_Comp::updateParams (const FxModBlock& modBlock, const FxNodeParams& params, const bool* modulatedFlags,

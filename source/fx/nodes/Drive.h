@@ -11,7 +11,6 @@ public:
     QvFxNode_Drive();
 
     void prepare (const juce::dsp::ProcessSpec& spec) override;
-    void reset() override {}
     void processWithModulation (const juce::dsp::ProcessContextReplacing<float>& context, const FxModBlock& modBlock,
                                 const FxNodeParams* params, const bool* modulatedFlags, int numSamples) override;
 

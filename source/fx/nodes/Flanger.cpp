@@ -42,11 +42,8 @@ void QvFxNode_Flanger::prepare (const juce::dsp::ProcessSpec& spec)
 
 void QvFxNode_Flanger::reset()
 {
-    if (hpToneFilter != nullptr)
-    {
-        clearToneStates (*hpToneFilter);
-        clearToneStates (*lpToneFilter);
-    }
+    QvLfoNodeBase::reset();
+    previousOutput[0] = previousOutput[1] = 0.0f;
 }
 
 void QvFxNode_Flanger::updateParams (const FxModBlock& modBlock, const FxNodeParams& params, const bool* modulatedFlags,

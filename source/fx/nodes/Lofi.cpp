@@ -22,6 +22,7 @@ void QvFxNode_Lofi::prepare (const juce::dsp::ProcessSpec& spec)
 
 void QvFxNode_Lofi::reset()
 {
+    QvShaperNodeBase::reset();
     for (int c = 0; c < 2; ++c)
         errorAccumulator[c] = lastQuantised[c] = heldSample[c] = 0.0f;
 }

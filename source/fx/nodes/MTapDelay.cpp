@@ -24,6 +24,7 @@ void QvFxNode_MTapDelay::reset()
 {
     for (auto& line : tapLines)
         line.clear();
+    lineInput[0] = lineInput[1] = 0.0f;
 
     QvDelayNodeBase::reset();
 }

@@ -23,9 +23,14 @@ void QvFxNode_PitchShifter::ShiftDelayLine::prepare()
 {
     if (buffer.getNumChannels() != 1 || buffer.getNumSamples() != bufferSamples)
         buffer.setSize (1, bufferSamples);
-    buffer.clear();
     length = bufferSamples - 1;
     writePos = bufferSamples - 2;
+    clear();
+}
+
+void QvFxNode_PitchShifter::ShiftDelayLine::clear()
+{
+    buffer.clear();
     lastOutput = 0.0f;
 }
 
@@ -75,6 +80,15 @@ void QvFxNode_PitchShifter::prepare (const juce::dsp::ProcessSpec& spec)
     noderamp::prepare (outputRamp, spec.sampleRate, 0.0006);
     for (auto& c : channels)
         noderamp::prepare (c.rateRamp, spec.sampleRate, 0.007);
+}
+
+// The taps keep their positions; only what the lines recorded goes.
+void QvFxNode_PitchShifter::reset()
+{
+    for (auto& line : lines)
+        line.clear();
+    for (auto& c : channels)
+        c.lastOutput = 0.0f;
 }
 
 float QvFxNode_PitchShifter::shiftRate (float knob, bool detune)

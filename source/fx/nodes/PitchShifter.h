@@ -12,7 +12,7 @@ public:
     QvFxNode_PitchShifter();
 
     void prepare (const juce::dsp::ProcessSpec& spec) override;
-    void reset() override {}
+    void reset() override;
     void processWithModulation (const juce::dsp::ProcessContextReplacing<float>& context, const FxModBlock& modBlock,
                                 const FxNodeParams* params, const bool* modulatedFlags, int numSamples) override;
 
@@ -26,6 +26,7 @@ public:
     struct ShiftDelayLine
     {
         void prepare();
+        void clear();
         float writeAndRead (float x, float delay) noexcept;
 
         juce::AudioBuffer<float> buffer;

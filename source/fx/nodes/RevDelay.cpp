@@ -33,7 +33,8 @@ void QvFxNode_RevDelay::prepare (const juce::dsp::ProcessSpec& spec)
 
 void QvFxNode_RevDelay::reset()
 {
-    QvDelayNodeBase::reset(); // the segment buffer keeps its contents
+    QvDelayNodeBase::reset();
+    reverseBuffer.clear();
     segmentCounter[0] = segmentCounter[1] = 0;
 }
 

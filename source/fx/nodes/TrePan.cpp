@@ -38,6 +38,8 @@ void QvFxNode_TrePan::prepare (const juce::dsp::ProcessSpec& spec)
 
 void QvFxNode_TrePan::reset()
 {
+    QvLfoNodeBase::reset();
+
     if (FxNodeLfo != nullptr)
         FxNodeLfo->phase = 0.0f;
 }
