@@ -103,3 +103,22 @@ TEST (GateNode, AttackHoldAndReleaseTimes)
     nodetest::prepare (node, 48000.0);
     EXPECT_NEAR (node.holdSamples(), 13746, 2);
 }
+
+TEST (GateNode, ANewGateHoldsQuietInputBackFromItsFirstSample)
+{
+    // A -40 dBFS sine stays below Thresh 0.5 (-23 dB): not one sample may
+    // pass while the threshold would still be on its way up from -60 dB.
+    for (int blockSize : { 64, 512 })
+        for (double rate : { 44100.0, 96000.0 })
+        {
+            QvFxNode_Gate node;
+            nodetest::prepare (node, rate, blockSize);
+            juce::AudioBuffer<float> audio (2, (int) rate);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < audio.getNumSamples(); ++i)
+                    audio.setSample (c, i, 0.01f * (float) std::sin (juce::MathConstants<double>::twoPi * 440.0 * i / rate));
+
+            nodetest::run (node, audio, gateParams (0.5f), blockSize);
+            EXPECT_EQ (audio.getMagnitude (0, audio.getNumSamples()), 0.0f) << rate << " Hz, blocks of " << blockSize;
+        }
+}

@@ -36,6 +36,7 @@ void QvFxNode_Gate::prepare (const juce::dsp::ProcessSpec& spec)
     computeAttack();
     computeRelease();
     reset();
+    firstUpdate = true;
 }
 
 void QvFxNode_Gate::reset()
@@ -48,7 +49,17 @@ void QvFxNode_Gate::reset()
 void QvFxNode_Gate::updateParams (const FxModBlock& modBlock, const FxNodeParams& params, const bool* modulatedFlags,
                                   int numSamples)
 {
-    const auto steps = stepControls (modBlock, params, modulatedFlags, numSamples, { 0.0f, 1.0f }, { 0.0f, 1.0f });
+    auto steps = stepControls (modBlock, params, modulatedFlags, numSamples, { 0.0f, 1.0f }, { 0.0f, 1.0f });
+
+    // A new gate starts at its threshold: gliding up from -60 dB one step a
+    // block would let quiet input through for most of a second.
+    if (firstUpdate)
+    {
+        thresholdRamp.setCurrentAndTargetValue (thresholdRamp.getTargetValue());
+        steps.threshold = true;
+        firstUpdate = false;
+    }
+
     if (steps.threshold)
         thresholdGain = thresholdLevel (thresholdRamp.getCurrentValue());
     if (steps.attack)
