@@ -51,7 +51,7 @@ void QvFxNode_Chorus::prepare (const juce::dsp::ProcessSpec& spec)
     snapRamp (depthRamp, fs, 0.09);
     snapRamp (hpRamp, fs, 0.0005);
     snapRamp (lpRamp, fs, 0.0005);
-    snapRamp (widthRamp, fs, 0.001);
+    snapRamp (widthRamp, fs, 0.1);
     controlCountdown = 0;
 }
 
@@ -84,9 +84,29 @@ void QvFxNode_Chorus::processWithModulation (const juce::dsp::ProcessContextRepl
     processWetAtQuarterLevel (*this, context, modBlock, params, modulatedFlags, numSamples, 4.05f);
 }
 
+// Channel 1's phase follows the width ramp sample by sample.
+void QvFxNode_Chorus::runLfoWhileWidthMoves (int numSamples)
+{
+    generatePhase (*FxNodeLfo, lfoWork, numSamples);
+    const float* first = lfoWork.getChannelPointer (0);
+    float* second = lfoWork.getChannelPointer (1);
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        const float phase = first[n] + widthRamp.getNextValue() * 0.5f;
+        second[n] = phase < 1.0f ? phase : phase - 1.0f;
+    }
+}
+
 void QvFxNode_Chorus::renderWet (const juce::dsp::ProcessContextReplacing<float>& context, int numSamples)
 {
-    runLfo (widthRamp, numSamples);
+    // While the width moves the delays follow every sample, not every 32nd.
+    const bool widthMoving = widthRamp.isSmoothing();
+    if (widthMoving)
+        runLfoWhileWidthMoves (numSamples);
+    else
+        runLfo (widthRamp, numSamples);
+
     shapeSweep (shapeTable, depthRamp, numSamples);
     const float* sweep[2] = { lfoWork.getChannelPointer (0), lfoWork.getChannelPointer (1) };
 
@@ -99,10 +119,14 @@ void QvFxNode_Chorus::renderWet (const juce::dsp::ProcessContextReplacing<float>
 
     for (int n = 0; n < numSamples; ++n)
     {
-        if (--controlCountdown < 1)
-        {
+        // The 32-sample rhythm runs on while the width moves, so a settled
+        // chorus refreshes its delays on the same samples as ever.
+        const bool due = --controlCountdown < 1;
+        if (due)
             controlCountdown = 32;
 
+        if (due || widthMoving)
+        {
             for (int c = 0; c < channels; ++c)
             {
                 const float delay = sweep[c][n] * modScale + modOffset;

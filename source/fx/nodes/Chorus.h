@@ -35,6 +35,7 @@ private:
     void updateParams (const FxModBlock& modBlock, const FxNodeParams& params, const bool* modulatedFlags,
                        int numSamples);
     void renderWet (const juce::dsp::ProcessContextReplacing<float>& context, int numSamples);
+    void runLfoWhileWidthMoves (int numSamples);
     static float depthFromKnob (float v);
 
     int wholeDelay[2] = { 1, 1 };
@@ -42,7 +43,9 @@ private:
     juce::dsp::LookupTableTransform<float> shapeTable;
     BlockRamp rateRamp { 0.5f };
     juce::LinearSmoothedValue<float> depthRamp { 0.5f };
-    BlockRamp widthRamp { 0.0f };
+    // Per sample over 100 ms: a block step of the channels' phase gap would
+    // jump the second channel's delay by several samples.
+    juce::LinearSmoothedValue<float> widthRamp { 0.0f };
     BlockRamp hpRamp { 0.0f };
     BlockRamp lpRamp { 1.0f };
     FeedbackHighPass feedbackHighPass;

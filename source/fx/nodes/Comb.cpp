@@ -22,6 +22,8 @@ void QvFxNode_Comb::prepare (const juce::dsp::ProcessSpec& spec)
 
     feedbackAmount.reset ((int) std::floor (fs * 0.0004f));
     toneAmount.reset ((int) std::floor (fs * 0.0004f));
+    crossFeed.reset ((int) std::floor (fs * 0.3f));
+    firstUpdate = true;
 
     combInput[0] = combInput[1] = 0.0f;
     allpassInput[0] = allpassInput[1] = 0.0f;
@@ -68,6 +70,11 @@ void QvFxNode_Comb::processWithModulation (const juce::dsp::ProcessContextReplac
 void QvFxNode_Comb::updateParams (const FxModBlock& modBlock, const FxNodeParams& p, const bool* flags, int numSamples)
 {
     crossFeedOn = p.button3 > 0.5f;
+    crossFeed.setTargetValue (crossFeedOn ? 1.0f : 0.0f);
+    // A new comb starts as its button stands.
+    if (firstUpdate)
+        crossFeed.setCurrentAndTargetValue (crossFeed.getTargetValue());
+    firstUpdate = false;
 
     // Normalised delay values per sample; the follower is not preset, so after
     // construction the times glide up from their minimum.
@@ -112,6 +119,7 @@ void QvFxNode_Comb::runCombLoop (juce::dsp::AudioBlock<float>& block, int numCha
     const float* times[2] = { followerWork.getChannelPointer (0), followerWork.getChannelPointer (1) };
     float timeA = combTimeA, timeB = combTimeB;
     const bool crossed = crossFeedOn;
+    const bool switching = crossFeed.isSmoothing();
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -122,6 +130,8 @@ void QvFxNode_Comb::runCombLoop (juce::dsp::AudioBlock<float>& block, int numCha
             timeB = 0.01f + 0.015f * times[1][i];
         }
 
+        const float cross = switching ? crossFeed.getNextValue() : 0.0f;
+
         for (int j = 0; j < numChannels; ++j)
         {
             const int o = 1 - j;
@@ -129,7 +139,15 @@ void QvFxNode_Comb::runCombLoop (juce::dsp::AudioBlock<float>& block, int numCha
 
             float readA = timeA, readB = timeB;
             float intoA = intoComb[j], intoB = intoAllpass[j];
-            if (crossed)
+            if (switching)
+            {
+                // Part way between both loops; at 0 and 1 exactly the one or the other.
+                readA = j == 1 ? timeA * (1.0f + (1.1f - 1.0f) * cross) : timeA;
+                readB = j == 1 ? timeB * (1.0f + (0.9f - 1.0f) * cross) : timeB;
+                intoA = (1.0f - cross) * intoComb[j] + cross * intoComb[o];
+                intoB = (1.0f - cross) * intoAllpass[j] + cross * intoAllpass[o];
+            }
+            else if (crossed)
             {
                 // Channels run in order, so channel 1 takes what channel 0
                 // stored this sample and channel 0 what channel 1 stored last.

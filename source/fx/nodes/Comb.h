@@ -27,6 +27,10 @@ private:
     float combTimeA = 0.0f;
     float combTimeB = 0.0f;
     bool crossFeedOn = false;
+    // 0 plain, 1 crossed; a switch glides over 300 ms per sample, since a
+    // jump of the loop's source and the right channel's times clicks, and a
+    // faster glide swells the resonance on its way.
+    juce::LinearSmoothedValue<float> crossFeed { 0.0f };
     juce::LinearSmoothedValue<float> feedbackAmount { 0.5f }; // per block
     juce::LinearSmoothedValue<float> toneAmount { 0.5f };     // allpass coefficient, per block
     NodeDelayLine lineA;

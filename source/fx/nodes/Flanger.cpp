@@ -38,6 +38,7 @@ void QvFxNode_Flanger::prepare (const juce::dsp::ProcessSpec& spec)
 
     previousOutput[0] = previousOutput[1] = 0.0f;
     writeIndex = 0;
+    baseFromBlock = true;
 }
 
 void QvFxNode_Flanger::reset()
@@ -97,6 +98,11 @@ void QvFxNode_Flanger::renderWet (const juce::dsp::ProcessContextReplacing<float
     const float total = 2000.0f * spread * spread;
     baseDelay = juce::jmax (total * (1.0f - delayRamp.getNextValue()), 1.0f);
     sweepRange = total - baseDelay;
+    if (baseFromBlock)
+    {
+        smoothedBase = baseDelay;
+        baseFromBlock = false;
+    }
 
     auto& block = context.getOutputBlock();
     const int channels = juce::jmin ((int) block.getNumChannels(), 2);
@@ -107,6 +113,7 @@ void QvFxNode_Flanger::renderWet (const juce::dsp::ProcessContextReplacing<float
     for (int n = 0; n < numSamples; ++n)
     {
         smoothedRange = (smoothedRange - sweepRange) * 0.997f + sweepRange;
+        smoothedBase = (smoothedBase - baseDelay) * 0.997f + baseDelay;
         writeIndex = (writeIndex - 1) & mask;
 
         for (int c = 0; c < channels; ++c)
@@ -124,7 +131,7 @@ void QvFxNode_Flanger::renderWet (const juce::dsp::ProcessContextReplacing<float
             lp.state[c] = y + w;
             ring[writeIndex] = y;
 
-            const float d = sweep[c][n] * smoothedRange + baseDelay;
+            const float d = sweep[c][n] * smoothedRange + smoothedBase;
             const int whole = (int) d;
             const int j = (whole + writeIndex) & mask;
             const float out = ring[j] + (ring[(j + 1) & mask] - ring[j]) * (d - (float) whole);
@@ -141,6 +148,11 @@ void QvFxNode_Flanger::renderWet (const juce::dsp::ProcessContextReplacing<float
     for (auto& p : previousOutput)
         if (std::abs (p) <= 1.0e-8f)
             p = 0.0f;
+
+    // The one-pole stalls some hundred float steps short of its target:
+    // land it, so a settled sweep reads from exactly the block's base.
+    if (std::abs (smoothedBase - baseDelay) < 0.05f)
+        smoothedBase = baseDelay;
 }
 
 void QvFxNode_Flanger::applyParamsNow (FxNodeParams params)

@@ -35,6 +35,10 @@ private:
     float baseDelay = 1.0f;
     float sweepRange = 0.0f;
     float smoothedRange = 0.0f;
+    // The base delay follows its block value sample by sample, like the range:
+    // a block step of several samples in the read position clicks.
+    float smoothedBase = 1.0f;
+    bool baseFromBlock = true; // the first block after prepare starts on its base
     float previousOutput[2] = { 0.0f, 0.0f };
     int writeIndex = 0;
 };

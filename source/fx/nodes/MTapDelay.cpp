@@ -12,7 +12,9 @@ QvFxNode_MTapDelay::QvFxNode_MTapDelay() : QvDelayNodeBase (4.1f) {}
 void QvFxNode_MTapDelay::prepare (const juce::dsp::ProcessSpec& spec)
 {
     prepareDelayNode (spec, 300.0f, 18000.0f, 160.0f);
-    spreadAmount.reset ((int) std::floor ((float) spec.sampleRate * 0.05f));
+    spreadFade.reset ((int) std::floor ((float) spec.sampleRate * 0.05f));
+    spreadFade.setCurrentAndTargetValue (0.0f);
+    spreadNext = spreadNow;
 
     // New lines start empty, like the follower and filters.
     for (auto& line : tapLines)
@@ -43,7 +45,13 @@ void QvFxNode_MTapDelay::updateParams (const FxModBlock& modBlock, const FxNodeP
     setDelayTimes (time, time * (widthOn ? 0.9f : 1.0f));
 
     const float spread = 1.0f - modulatedKnob (p.knob2, modLaneKnob2, modBlock, flags, numSamples, 0.0001f, 0.999999f);
-    spreadAmount.setTargetValue (std::pow (spread, 1.378f) * 0.65f + 0.25f);
+    spreadTarget = std::pow (spread, 1.378f) * 0.65f + 0.25f;
+    // A new node starts at its spacing.
+    if (firstUpdate)
+    {
+        spreadNow = spreadNext = spreadTarget;
+        spreadFade.setCurrentAndTargetValue (0.0f);
+    }
 
     feedbackAmount.setTargetValue (flags[modLaneKnob3]
                                        ? modulatedKnob (p.knob3, modLaneKnob3, modBlock, flags, numSamples, 0.0001f, 0.999999f)
@@ -67,22 +75,48 @@ void QvFxNode_MTapDelay::runDelayLoop (juce::dsp::AudioBlock<float>& block, cons
     float input[2] = { lineInput[0], lineInput[1] };
     auto& [line1, line2, line3, line4] = tapLines;
 
+    if (! spreadFade.isSmoothing() && spreadTarget != spreadNow)
+    {
+        spreadNext = spreadTarget;
+        spreadFade.setCurrentAndTargetValue (0.0f);
+        spreadFade.setTargetValue (1.0f);
+    }
+
+    float h = spreadNow, h2 = h * h, h3 = h2 * h;
+    const float k = spreadNext, k2 = k * k, k3 = k2 * k;
+
     for (int i = 0; i < numSamples; ++i)
     {
-        const float h = spreadAmount.getNextValue();
-        const float h2 = h * h;
-        const float h3 = h2 * h;
+        bool fading = spreadFade.isSmoothing();
+        const float toNext = fading ? spreadFade.getNextValue() : 0.0f;
+
+        // The fade's last step lands on the next spacing, which takes over.
+        if (fading && ! spreadFade.isSmoothing())
+        {
+            spreadNow = spreadNext;
+            spreadFade.setCurrentAndTargetValue (0.0f);
+            h = k, h2 = k2, h3 = k3;
+            fading = false;
+        }
+
+        // Line n read at the present spacing, or part way to the next one.
+        auto tap = [&] (NodeDelayLine& line, int j, float d, float now, float next)
+        {
+            const float present = line.read (j, d * now);
+            return fading ? (1.0f - toNext) * present + toNext * line.read (j, d * next) : present;
+        };
+
         float fb[2] = { 0.0f, 0.0f };
         float out[2] = { 0.0f, 0.0f };
 
         for (int j = 0; j < numChannels; ++j)
         {
             const float d = times[j][i];
-            const float tap1 = line1.read (j, d * h3);
+            const float tap1 = tap (line1, j, d, h3, k3);
             line1.write (j, input[j]);
-            const float tap2 = line2.read (j, d * h2);
+            const float tap2 = tap (line2, j, d, h2, k2);
             line2.write (j, tap1);
-            const float tap3 = line3.read (j, d * h);
+            const float tap3 = tap (line3, j, d, h, k);
             line3.write (j, tap2);
             const float tap4 = line4.read (j, d);
             line4.write (j, tap3);

@@ -21,7 +21,13 @@ private:
     void runDelayLoop (juce::dsp::AudioBlock<float>& block, const FxModBlock& modBlock, const bool* flags,
                        int numChannels, int numSamples, float duck) override;
 
-    juce::LinearSmoothedValue<float> spreadAmount { 0.5f }; // per sample
+    // Tap spacing h. A new spacing is not glided to (the taps would sweep
+    // through the lines and chirp) but crossfaded to over 50 ms, reading each
+    // line at both spacings; a spacing asked for meanwhile waits its turn.
+    float spreadTarget = 0.5f;
+    float spreadNow = 0.5f;
+    float spreadNext = 0.5f;
+    juce::LinearSmoothedValue<float> spreadFade { 0.0f }; // per sample, 0 -> 1
     NodeDelayLine tapLines[4];
     bool widthOn = false;
     float lineInput[2] = { 0.0f, 0.0f }; // written into the first line one sample later
