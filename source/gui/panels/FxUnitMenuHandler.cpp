@@ -2,18 +2,11 @@
 #include "gui/panels/FxModKnob.h"
 #include "gui/panels/PluginEditor.h"
 #include "core/PluginProcessor.h"
-
-#include <algorithm>
+#include "core/PresetFolderScan.h"
 
 namespace
 {
     using SafeOwner = juce::Component::SafePointer<juce::Component>;
-
-    juce::Array<juce::File> sortedByPath (juce::Array<juce::File> files)
-    {
-        std::sort (files.begin(), files.end());
-        return files;
-    }
 }
 
 QvFxUnitMenuHandler::QvFxUnitMenuHandler (juce::Component& owner, const juce::String& presetFolder)
@@ -88,20 +81,19 @@ void QvFxUnitMenuHandler::scanFxPresetFolder (juce::PopupMenu& menu, const juce:
         fxPresetFiles.add (file.getFullPathName());
     };
 
-    // Folders at any depth sit side by side, each listing only its own files;
-    // a link back up the tree is followed once at most.
-    const auto subFolders = sortedByPath (folder.findChildFiles (juce::File::findDirectories | juce::File::ignoreHiddenFiles,
-                                                                 true, "*", juce::File::FollowSymlinks::noCycles));
-    for (const auto& sub : subFolders)
+    // Folders sit side by side, each listing only its own files.
+    const auto listing = PresetFolderScan::scan (folder, pattern, PresetFolderScan::PathOrder::fileOrder);
+
+    for (const auto& sub : listing.subFolders)
     {
         juce::PopupMenu subMenu;
-        for (const auto& file : sortedByPath (sub.findChildFiles (juce::File::findFiles, false, pattern)))
+        for (const auto& file : sub.presets)
             addItem (subMenu, file);
 
-        menu.addSubMenu (sub.getFileName(), subMenu, true);
+        menu.addSubMenu (sub.folder.getFileName(), subMenu, true);
     }
 
-    for (const auto& file : sortedByPath (folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, false, pattern)))
+    for (const auto& file : listing.topPresets)
         addItem (menu, file);
 }
 

@@ -56,7 +56,7 @@ public:
     juce::PopupMenu buildFxPresetMenu();
 
     // Fills fxPresetFiles and adds their items: one sub-menu per folder below
-    // `folder` (any depth, by full path), then the folder's own files.
+    // `folder` (by full path, within the scan's bounds), then the folder's own files.
     void scanFxPresetFolder (juce::PopupMenu& menu, const juce::String& folder);
 
     void handleFxPresetMenuResult (int result, juce::Component* panel);

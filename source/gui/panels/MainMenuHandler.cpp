@@ -1,4 +1,5 @@
 #include "gui/panels/MainMenuHandler.h"
+#include "core/PresetFolderScan.h"
 
 namespace
 {
@@ -14,19 +15,6 @@ namespace
         "130%", "140%", "150%", "160%", "170%", "180%", "190%", "200%"
     };
 
-    void sortByFullPathIgnoringCase (juce::Array<juce::File>& files)
-    {
-        std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
-                   { return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0; });
-    }
-
-    juce::Array<juce::File> presetFilesIn (const juce::File& folder, const juce::String& filter, bool includeHidden)
-    {
-        const int what = includeHidden ? juce::File::findFiles : (juce::File::findFiles | juce::File::ignoreHiddenFiles);
-        auto files = folder.findChildFiles (what, false, filter);
-        sortByFullPathIgnoringCase (files);
-        return files;
-    }
 }
 
 QvMainMenuHandler::QvMainMenuHandler()
@@ -160,19 +148,18 @@ void QvMainMenuHandler::buildPresetMenu (juce::PopupMenu& menu, const juce::Stri
         return;
 
     // Folders below the preset folder sit side by side at the first level.
-    auto folders = folder.findChildFiles (juce::File::findDirectories | juce::File::ignoreHiddenFiles, true);
-    sortByFullPathIgnoringCase (folders);
+    const auto listing = PresetFolderScan::scan (folder, presetFileFilter, PresetFolderScan::PathOrder::ignoringCase);
 
-    for (auto& sub : folders)
+    for (const auto& sub : listing.subFolders)
     {
         juce::PopupMenu subMenu;
-        for (auto& file : presetFilesIn (sub, presetFileFilter, true))
+        for (const auto& file : sub.presets)
             addPresetItem (subMenu, file, currentPath);
 
-        menu.addSubMenu (sub.getFileName(), subMenu, true);
+        menu.addSubMenu (sub.folder.getFileName(), subMenu, true);
     }
 
-    for (auto& file : presetFilesIn (folder, presetFileFilter, false))
+    for (const auto& file : listing.topPresets)
         addPresetItem (menu, file, currentPath);
 }
 

@@ -26,7 +26,8 @@ public:
 
     // Appends the folder's preset files to the menu and to presetPaths (the
     // caller clears presetPaths first): one sub-menu per folder below it, by
-    // full path, then the folder's own files.
+    // full path, then the folder's own files, within the scan's bounds (the
+    // preset arrows step through the same list).
     void buildPresetMenu (juce::PopupMenu& menu, const juce::String& folderPath, const juce::String& currentPath);
 
     // The existing file of a preset-menu item, or an empty file; `path` is
