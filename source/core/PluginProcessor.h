@@ -156,6 +156,7 @@ private:
     std::array<juce::String, QvUiState::numProperties> currentUiStateTexts() const;
     void publishGuiState (const GuiStateHandOff::Snapshot&);
     void publishHandedOverGuiState();
+    void startFreshUndoHistory();
 
     void collectModulationParamIds();
     void buildListenerRoutes();

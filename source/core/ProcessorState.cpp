@@ -324,6 +324,10 @@ void QvkorvelAudioProcessor::applyPresetXml (const juce::XmlElement* xml)
 
             setParameterValue (i, value);
         }
+
+        // A host thread's apply leaves this to the publication of its snapshot.
+        if (onMessageThread)
+            startFreshUndoHistory();
     }
 
     applyingPreset = false;
@@ -375,6 +379,22 @@ void QvkorvelAudioProcessor::publishHandedOverGuiState()
 {
     const juce::ScopedLock sl (stateLock);
 
+    // The apply that handed it over has finished: it holds the lock throughout.
     if (auto snapshot = guiStateHandOff.take())
+    {
         publishGuiState (*snapshot);
+        startFreshUndoHistory();
+    }
+}
+
+// Undo never reaches back across a loaded state into the one it replaced. The
+// store writes parameter changes into its tree, undoably, from its own timer:
+// the loaded values are written out first, then the history goes. The undo
+// manager is not thread-safe; like that timer, this runs on the message thread.
+void QvkorvelAudioProcessor::startFreshUndoHistory()
+{
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
+
+    valueTreeState->copyState();
+    undoManager.clearUndoHistory();
 }

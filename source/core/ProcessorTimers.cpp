@@ -27,8 +27,7 @@ void QvkorvelAudioProcessor::timerCallback (int timerID)
     const juce::ScopedLock sl (stateLock);
 
     // A host-thread apply not yet published comes before anything that follows it.
-    if (auto snapshot = guiStateHandOff.take())
-        publishGuiState (*snapshot);
+    publishHandedOverGuiState();
 
     switch (timerID)
     {
