@@ -216,6 +216,19 @@ TEST_F (FxUnitPanelPresetTest, MenuButtonOpensTheMenuOfTheSettingsFolderOnlyInsi
     lateAnswer (QvFxUnitMenuHandler::firstPresetItem);
 }
 
+// A slot's "Open Preset Folder" goes through the editor, which says so in its
+// message window when nothing can open the folder.
+TEST_F (FxUnitPanelPresetTest, OpenPresetFolderGoesThroughTheEditor)
+{
+    testhelpers::RecordingEditor editor (*processor);
+    editor.addChildComponent (*slot);
+
+    slot->handleFxPresetMenuResult (QvFxUnitMenuHandler::openFolderItem, slot.get());
+    EXPECT_EQ (editor.openedFolders, juce::Array<juce::File> { folder });
+
+    editor.removeChildComponent (slot.get());
+}
+
 // The slot's menu opens inside the editor (which needs a display to place it);
 // a slot closed while its menu is open is left alone by the menu's answer.
 TEST (EditorOnDisplay, FxSlotPresetMenuOpensInTheEditorAndOutlivesItsSlotSafely)

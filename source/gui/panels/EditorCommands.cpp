@@ -221,7 +221,7 @@ void QvkorvelAudioProcessorEditor::showAlert (const juce::String& message)
 
 void QvkorvelAudioProcessorEditor::openPresetFolder (const juce::File& folder)
 {
-    folder.startAsProcess();
+    folderOpener.open (folder);
 }
 
 void QvkorvelAudioProcessorEditor::openMakerLink (int index)

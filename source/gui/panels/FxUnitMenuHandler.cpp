@@ -361,5 +361,7 @@ void QvFxUnitMenuHandler::showFxPresetAlert (juce::Component* over, const juce::
 
 void QvFxUnitMenuHandler::openFxPresetFolder (const juce::File& folder)
 {
-    folder.startAsProcess();
+    // The editor opens it and tells the user when nothing can.
+    if (auto* editor = ownerPanel->findParentComponentOfClass<QvkorvelAudioProcessorEditor>())
+        editor->openFolderInFileManager (folder);
 }

@@ -2,6 +2,7 @@
 
 #include <JuceHeader.h>
 #include "gui/panels/EditorSize.h"
+#include "gui/panels/FolderOpener.h"
 #include "gui/panels/MainMenuHandler.h"
 #include "gui/panels/TooltipComponent.h"
 #include "gui/toolkit/ColourPalette.h"
@@ -68,6 +69,11 @@ public:
     void showMessageWindow (const juce::String& text);
     void hideMessageWindow();
 
+    // Shows a folder in the desktop's file manager; says so in the message
+    // window when nothing can open it. Also used by the FX slots' menus.
+    void openFolderInFileManager (const juce::File& folder)     { openPresetFolder (folder); }
+    static constexpr const char* folderNotOpenedText = "Preset folder could not be opened!";
+
     QvkorvelAudioProcessor& getProcessor() noexcept     { return *processor; }
     QvKORVEL_MainPanel* getMainPanel() noexcept         { return mainPanel.get(); }
     QvMessageWindow* getMessageWindow() noexcept        { return aboutWindow.get(); }
@@ -126,6 +132,9 @@ private:
     std::unique_ptr<QvMessageWindow> aboutWindow;
     juce::Value refreshValue;
     std::unique_ptr<juce::FileChooser> saveChooser;
+
+    FolderOpener folderOpener { [this] (const juce::File& folder)
+                                { showMessageWindow (juce::String (folderNotOpenedText) + "\n" + folder.getFullPathName()); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QvkorvelAudioProcessorEditor)
 };
