@@ -98,7 +98,8 @@ public:
     bool loadPresetFile (const juce::File& archive);
 
     // Preset files; each returns whether the archive was written.
-    std::unique_ptr<juce::FileChooser> showSavePresetChooser (const juce::String& startFolder) const;
+    // The chooser opens in `start`'s folder with its name suggested (or in `start` when it is a folder).
+    std::unique_ptr<juce::FileChooser> showSavePresetChooser (const juce::File& start) const;
     bool savePresetAsFile (const juce::FileChooser& chooser);
     bool savePresetAsFile (const juce::File& chosen);
     bool writePresetArchive (const juce::File& looseFile);

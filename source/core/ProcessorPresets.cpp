@@ -54,9 +54,9 @@ bool QvkorvelAudioProcessor::loadPresetFile (const juce::File& archive)
 }
 
 //==============================================================================
-std::unique_ptr<juce::FileChooser> QvkorvelAudioProcessor::showSavePresetChooser (const juce::String& startFolder) const
+std::unique_ptr<juce::FileChooser> QvkorvelAudioProcessor::showSavePresetChooser (const juce::File& start) const
 {
-    return std::make_unique<juce::FileChooser> ("save preset as...", juce::File (startFolder),
+    return std::make_unique<juce::FileChooser> ("save preset as...", start,
                                                 "*.qvpreset; *.zip", true);
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "common/EditorRig.h"
+#include "common/FreshHome.h"
 #include "common/MessageLoop.h"
 #include "common/TempFolderFixture.h"
 #include "gui/panels/MainPanel.h"
@@ -375,4 +376,41 @@ TEST (TooltipLine, TipOfATooltipClientOnly)
     TooltipComponent line;
     EXPECT_EQ (line.getName(), "tooltip");
     EXPECT_TRUE (line.getText().isEmpty());
+}
+
+// On a first run the preset folder does not exist: "Save As" makes it, opens
+// in it with the preset's name suggested, and what is saved there shows in
+// the preset menu and the arrows' list.
+TEST (EditorFirstRun, SaveAsLandsInTheNewPresetFolder)
+{
+    testhelpers::ScopedFreshHome home;
+    const auto presetFolder = home.home.getChildFile ("Documents/Zantrel/QV-KORVEL");
+
+    {
+        QvkorvelAudioProcessor processor;
+        testhelpers::RecordingEditor editor (processor);
+        ASSERT_EQ (processor.presetFolderValue.toString(), presetFolder.getFullPathName());
+        ASSERT_FALSE (presetFolder.exists());
+
+        editor.mainMenuItemChosen (MainMenuItemId::SavePresetAs);
+        EXPECT_EQ (editor.chooserLaunches, 1);
+        EXPECT_TRUE (presetFolder.isDirectory());
+        EXPECT_EQ (editor.getSaveChooserStart(), presetFolder.getChildFile ("Preset.zip"));
+
+        // The user takes the suggestion: the chooser answers with that file.
+        ASSERT_TRUE (processor.savePresetAsFile (editor.getSaveChooserStart()));
+
+        QvMainMenuHandler menus;
+        juce::PopupMenu menu;
+        menus.buildPresetMenu (menu, processor.presetFolderValue.toString(), {});
+        EXPECT_EQ (menus.presetPaths, juce::StringArray { presetFolder.getChildFile ("Preset.zip").getFullPathName() });
+
+        // The suggestion is the current preset's name without its modified mark.
+        processor.setPresetName ("Warm Pad*");
+        processor.presetFileFolder.clear();
+        editor.mainMenuItemChosen (MainMenuItemId::SavePresetAs);
+        EXPECT_EQ (editor.getSaveChooserStart(), presetFolder.getChildFile ("Warm Pad.zip"));
+    }
+
+    testhelpers::forgetSettings();
 }

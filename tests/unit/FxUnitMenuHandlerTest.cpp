@@ -290,7 +290,10 @@ TEST_F (FxUnitMenuHandlerTest, SaveAsStartsInTheLastSaveFolderAndNeedsAFolder)
         if (c.chooser)
         {
             ASSERT_EQ (1, fresh.chooserStarts.size());
-            EXPECT_EQ (juce::String (c.lastSave).isNotEmpty() ? sub : folder.getFullPathName(), fresh.chooserStarts[0].getFullPathName());
+            // The folder, made if missing, with "Preset" suggested: no name and no type to take one from.
+            const juce::File startFolder (juce::String (c.lastSave).isNotEmpty() ? sub : folder.getFullPathName());
+            EXPECT_EQ (startFolder.getChildFile ("Preset.qvkorv"), fresh.chooserStarts[0]);
+            EXPECT_TRUE (startFolder.isDirectory());
             EXPECT_EQ (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                            | juce::FileBrowserComponent::warnAboutOverwriting, fresh.chooserFlags);
             EXPECT_TRUE (fresh.alerts.isEmpty());
@@ -309,7 +312,7 @@ TEST_F (FxUnitMenuHandlerTest, SaveAsStartsInTheLastSaveFolderAndNeedsAFolder)
     EXPECT_TRUE (juce::File (sub).getChildFile ("Deep/Keys.txt.qvkorv").existsAsFile());
     EXPECT_EQ (folder.getFullPathName(), slot->fxPresetFolder);
     slot->handleFxPresetMenuResult (Handler::saveAsItem, slot.get());
-    EXPECT_EQ (juce::File (sub).getChildFile ("Deep").getFullPathName(), slot->chooserStarts.getLast().getFullPathName());
+    EXPECT_EQ (juce::File (sub).getChildFile ("Deep/Keys.txt.qvkorv"), slot->chooserStarts.getLast());
 
     // A cancelled chooser writes nothing.
     slot->chooserResult (juce::File());

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "common/EditorRig.h"
+#include "common/FreshHome.h"
 #include "common/FxPresetValues.h"
 #include "common/MessageLoop.h"
 #include "common/TempFolderFixture.h"
@@ -24,9 +25,10 @@ namespace
             menuResult = std::move (onResult);
         }
 
-        void launchFxPresetChooser (const juce::String&, const juce::File&, const juce::String&, int,
+        void launchFxPresetChooser (const juce::String&, const juce::File& start, const juce::String&, int,
                                     std::function<void (const juce::File&)> onResult) override
         {
+            chooserStart = start;
             chooserResult = std::move (onResult);
         }
 
@@ -35,6 +37,7 @@ namespace
 
         std::vector<juce::PopupMenu> menus;
         std::function<void (int)> menuResult;
+        juce::File chooserStart;
         std::function<void (const juce::File&)> chooserResult;
         std::function<void (bool)> answer;
         juce::StringArray alerts;
@@ -263,5 +266,49 @@ TEST (EditorOnDisplay, FxSlotPresetMenuOpensInTheEditorAndOutlivesItsSlotSafely)
     }
 
     folder.deleteRecursively();
+    testhelpers::forgetSettings();
+}
+
+// On a first run the FX-unit preset folder does not exist: "Save as..." makes
+// it, opens in it with the unit's type name suggested (or the current FX
+// preset's name), and the saved preset shows in the slot's menu.
+TEST (FxSlotFirstRun, SaveAsLandsInTheNewFxUnitPresetFolder)
+{
+    testhelpers::ScopedFreshHome home;
+    const auto fxFolder = home.home.getChildFile ("Documents/Zantrel/QV-KORVEL_FxUnit");
+
+    {
+        QvkorvelAudioProcessor processor;
+        ASSERT_EQ (processor.fxUnitPresetFolder, fxFolder.getFullPathName());
+        RecordingSlot slot (*processor.getValueTreeState(), 0, 1, processor.fxUnitPresetFolder, processor.loadingValue);
+        slot.setSize (276, 155);
+        ASSERT_FALSE (fxFolder.exists());
+
+        // An empty unit has no type name to offer.
+        slot.handleFxPresetMenuResult (QvFxUnitMenuHandler::saveAsItem, &slot);
+        EXPECT_TRUE (slot.alerts.isEmpty());
+        EXPECT_TRUE (fxFolder.isDirectory());
+        EXPECT_EQ (slot.chooserStart, fxFolder.getChildFile ("Preset.qvkorv"));
+
+        slot.pickFxType (5);
+        const auto typeName = slot.fxTypeBox.getText();
+        ASSERT_TRUE (typeName.isNotEmpty());
+        slot.handleFxPresetMenuResult (QvFxUnitMenuHandler::saveAsItem, &slot);
+        EXPECT_EQ (slot.chooserStart, fxFolder.getChildFile (typeName + ".qvkorv"));
+
+        // The user takes the suggestion.
+        ASSERT_TRUE (slot.chooserResult != nullptr);
+        slot.chooserResult (slot.chooserStart);
+        EXPECT_TRUE (fxFolder.getChildFile (typeName + ".qvkorv").existsAsFile());
+
+        slot.buildFxPresetMenu();
+        EXPECT_EQ (slot.fxPresetFiles, juce::StringArray { fxFolder.getChildFile (typeName + ".qvkorv").getFullPathName() });
+
+        // With a current FX preset, its name is suggested.
+        slot.fxPresetNameValue = "Slap Back";
+        slot.handleFxPresetMenuResult (QvFxUnitMenuHandler::saveAsItem, &slot);
+        EXPECT_EQ (slot.chooserStart, fxFolder.getChildFile ("Slap Back.qvkorv"));
+    }
+
     testhelpers::forgetSettings();
 }

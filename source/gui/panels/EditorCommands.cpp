@@ -180,11 +180,8 @@ void QvkorvelAudioProcessorEditor::savePreset (int mode)
         return;
     }
 
-    auto startFolder = processor->presetFileFolder;
-    if (startFolder.isEmpty())
-        startFolder = processor->presetFolderValue.toString();
-
-    saveChooser = processor->showSavePresetChooser (startFolder);
+    saveChooserStart = saveAsStartFile();
+    saveChooser = processor->showSavePresetChooser (saveChooserStart);
 
     const int chooserFlags = juce::FileBrowserComponent::saveMode
                       | juce::FileBrowserComponent::canSelectFiles
@@ -196,6 +193,26 @@ void QvkorvelAudioProcessorEditor::savePreset (int mode)
         if (safeThis != nullptr)
             safeThis->onSaveChooserResult (chooser);
     });
+}
+
+juce::File QvkorvelAudioProcessorEditor::saveAsStartFile()
+{
+    auto folderPath = processor->presetFileFolder;
+    if (folderPath.isEmpty())
+        folderPath = processor->presetFolderValue.toString();
+
+    const auto folder = juce::File::isAbsolutePath (folderPath) ? juce::File (folderPath) : PluginSettingState::defaultPresetFolder();
+
+    // The preset folder does not exist before the first save: without it the
+    // chooser opens in its parent and offers the folder's name as the file name.
+    folder.createDirectory();
+
+    // The name without its modified mark; one that is no file name falls back to "Preset".
+    auto name = juce::File::createLegalFileName (processor->getPresetName().trimCharactersAtEnd ("*").trim());
+    if (name.isEmpty() || name.containsOnly ("."))
+        name = "Preset";
+
+    return folder.getChildFile (name + PresetArchive::archiveExtension);
 }
 
 void QvkorvelAudioProcessorEditor::onSaveChooserResult (const juce::FileChooser& chooser)

@@ -223,9 +223,9 @@ void QvFxUnitMenuHandler::applyFxUnitState (const FxUnitPresetValues& values)
 }
 
 //==============================================================================
-std::unique_ptr<juce::FileChooser> QvFxUnitMenuHandler::showSaveFxPresetChooser (const juce::File& folder, const juce::String& pattern)
+std::unique_ptr<juce::FileChooser> QvFxUnitMenuHandler::showSaveFxPresetChooser (const juce::File& start, const juce::String& pattern)
 {
-    return std::make_unique<juce::FileChooser> (saveChooserTitle, folder,
+    return std::make_unique<juce::FileChooser> (saveChooserTitle, start,
                                                 pattern.containsNonWhitespaceChars() ? pattern : juce::String ("*"), true);
 }
 
@@ -243,12 +243,17 @@ void QvFxUnitMenuHandler::saveFxUnitPreset (int itemId, juce::Component* compone
         return;
     }
 
-    const auto start = folderFromSetting (currentFxPresetFolder.isNotEmpty() ? currentFxPresetFolder : fxPresetFolder);
-    if (start == juce::File())
+    const auto folder = folderFromSetting (currentFxPresetFolder.isNotEmpty() ? currentFxPresetFolder : fxPresetFolder);
+    if (folder == juce::File())
     {
         showFxPresetAlert (component, folderNotFoundText);
         return;
     }
+
+    // The folder does not exist before the first save: without it the chooser
+    // opens in its parent and offers the folder's name as the file name.
+    folder.createDirectory();
+    const auto start = folder.getChildFile (suggestedFxPresetName() + fxPresetExtension);
 
     const int flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                     | juce::FileBrowserComponent::warnAboutOverwriting;
@@ -261,6 +266,19 @@ void QvFxUnitMenuHandler::saveFxUnitPreset (int itemId, juce::Component* compone
         if (! writeFxUnitPreset (chosen))
             showFxPresetAlert (owner.getComponent(), saveFailedText);
     });
+}
+
+juce::String QvFxUnitMenuHandler::suggestedFxPresetName()
+{
+    auto name = fxPresetNameValue.toString();
+
+    // Item 0 is the empty unit, whose placeholder text names no type.
+    if (name.trim().isEmpty())
+        if (auto* box = fxPresetControls().typeBox; box != nullptr && box->getSelectedItemIndex() > 0)
+            name = box->getText();
+
+    name = juce::File::createLegalFileName (name.trim());
+    return name.isEmpty() || name.containsOnly (".") ? juce::String ("Preset") : name;
 }
 
 bool QvFxUnitMenuHandler::writeFxUnitPreset (const juce::File& chosen)
@@ -330,13 +348,13 @@ void QvFxUnitMenuHandler::launchFxPresetMenu (juce::PopupMenu menu, const juce::
     menu.showMenuAsync (options, std::move (onResult));
 }
 
-void QvFxUnitMenuHandler::launchFxPresetChooser (const juce::String& title, const juce::File& startFolder, const juce::String& pattern,
+void QvFxUnitMenuHandler::launchFxPresetChooser (const juce::String& title, const juce::File& start, const juce::String& pattern,
                                                  int chooserFlags, std::function<void (const juce::File&)> onResult)
 {
     if (title == saveChooserTitle)
-        fxPresetChooser = showSaveFxPresetChooser (startFolder, pattern);
+        fxPresetChooser = showSaveFxPresetChooser (start, pattern);
     else
-        fxPresetChooser = std::make_unique<juce::FileChooser> (title, startFolder, pattern);
+        fxPresetChooser = std::make_unique<juce::FileChooser> (title, start, pattern);
 
     fxPresetChooser->launchAsync (chooserFlags, [onResult = std::move (onResult)] (const juce::FileChooser& c)
     {

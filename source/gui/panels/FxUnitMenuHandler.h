@@ -82,7 +82,11 @@ public:
     // False (and nothing changed) when the file is missing or is no preset.
     bool loadFxUnitPreset (int index);
 
-    static std::unique_ptr<juce::FileChooser> showSaveFxPresetChooser (const juce::File& folder, const juce::String& pattern);
+    // The file name "Save as..." suggests: the current preset's name, else the
+    // unit's type name, else (an empty unit) "Preset".
+    juce::String suggestedFxPresetName();
+
+    static std::unique_ptr<juce::FileChooser> showSaveFxPresetChooser (const juce::File& start, const juce::String& pattern);
 
     juce::StringArray fxPresetFiles;
     juce::Value fxPresetNameValue { juce::var (juce::String()) };
@@ -104,8 +108,9 @@ protected:
     // The ways out to the desktop, which a test replaces.
     virtual void launchFxPresetMenu (juce::PopupMenu menu, const juce::PopupMenu::Options& options,
                                      std::function<void (int)> onResult);
-    // Makes the chooser (kept in fxPresetChooser, replacing an open one) and launches it.
-    virtual void launchFxPresetChooser (const juce::String& title, const juce::File& startFolder, const juce::String& pattern,
+    // Makes the chooser (kept in fxPresetChooser, replacing an open one) and launches it at
+    // `start`: a folder, or a file whose folder it opens with the name suggested.
+    virtual void launchFxPresetChooser (const juce::String& title, const juce::File& start, const juce::String& pattern,
                                         int chooserFlags, std::function<void (const juce::File&)> onResult);
     virtual void askFxPresetOverwrite (juce::Component* over, std::function<void (bool)> onAnswer);
     virtual void showFxPresetAlert (juce::Component* over, const juce::String& message);

@@ -74,10 +74,15 @@ public:
     void openFolderInFileManager (const juce::File& folder)     { openPresetFolder (folder); }
     static constexpr const char* folderNotOpenedText = "Preset folder could not be opened!";
 
+    // Where "Save As" starts: the folder of the last save, else the preset
+    // folder (made when missing), with the current preset's name suggested.
+    juce::File saveAsStartFile();
+
     QvkorvelAudioProcessor& getProcessor() noexcept     { return *processor; }
     QvKORVEL_MainPanel* getMainPanel() noexcept         { return mainPanel.get(); }
     QvMessageWindow* getMessageWindow() noexcept        { return aboutWindow.get(); }
     juce::FileChooser* getSaveChooser() noexcept        { return saveChooser.get(); }
+    const juce::File& getSaveChooserStart() const noexcept { return saveChooserStart; }
     bool isPresetLoadBusy() const noexcept              { return presetLoadBusy; }
     juce::Label& getTooltipStrip() noexcept             { return tooltipStrip; }
 
@@ -132,6 +137,7 @@ private:
     std::unique_ptr<QvMessageWindow> aboutWindow;
     juce::Value refreshValue;
     std::unique_ptr<juce::FileChooser> saveChooser;
+    juce::File saveChooserStart;
 
     FolderOpener folderOpener { [this] (const juce::File& folder)
                                 { showMessageWindow (juce::String (folderNotOpenedText) + "\n" + folder.getFullPathName()); } };
