@@ -230,3 +230,80 @@ TEST_F (PresetFolderTest, EditorStepsThroughPresetsWithWrapAround)
     ASSERT_TRUE (testhelpers::runMessageLoopUntil ([&] { return ! editor.isPresetLoadBusy(); }, 2000));
     EXPECT_EQ (juce::File (processor.presetFilePath).getFileNameWithoutExtension(), "Zeta");
 }
+
+// Archives that do not load are stepped past both ways, from a step, a pick or
+// a drop; a file that does not load changes nothing else and never becomes the
+// file "Save" writes.
+TEST_F (PresetFolderTest, StepsMovePastArchivesThatDoNotLoad)
+{
+    leads.deleteRecursively();
+    bass.deleteRecursively();
+    folder.getChildFile ("Alpha.zip").deleteFile();
+    folder.getChildFile ("Zeta.zip").deleteFile();
+    const auto alpha = testhelpers::writePresetArchive (folder, "Alpha", 0.1f);
+    const auto zeta = testhelpers::writePresetArchive (folder, "Zeta", 0.3f);
+    const auto notXml = testhelpers::writeZip (folder.getChildFile ("NotXml.zip"), "NotXml.qvpreset", "not xml");
+    const auto corrupt = folder.getChildFile ("Corrupt.zip");
+    {
+        juce::MemoryBlock noise (3000);
+        juce::Random (25).fillBitsRandomly (noise.getData(), noise.getSize());
+        ASSERT_TRUE (corrupt.replaceWithData (noise.getData(), noise.getSize()));
+    }
+
+    QvkorvelAudioProcessor processor;
+    processor.presetFolderValue = folder.getFullPathName();
+    testhelpers::RecordingEditor editor (processor);
+    testhelpers::runMessageLoopUntil ([&] { return ! editor.isPresetLoadBusy(); }, 2000);
+
+    auto settle = [&]
+    {
+        EXPECT_TRUE (testhelpers::runMessageLoopUntil ([&] { return ! editor.isPresetLoadBusy()
+                                                                    && ! processor.presetChangePending.load(); }, 2000));
+    };
+
+    // Which preset is loaded: its name, its knob and the file "Save" writes.
+    auto loaded = [&]
+    {
+        settle();
+        return processor.getPresetName() + " " + juce::String (testhelpers::plainValue (processor, "low_unit1_knob1"), 1)
+               + " " + juce::File (processor.presetFilePath).getFileName();
+    };
+
+    const auto atAlpha = juce::String ("Alpha 0.1 Alpha.zip");
+    const auto atZeta = juce::String ("Zeta 0.3 Zeta.zip");
+
+    // The folder lists Alpha, Corrupt, NotXml, Zeta.
+    const struct { bool next; const juce::String& expected; } steps[] = {
+        { true, atAlpha },
+        { true, atAlpha }, { true, atAlpha }, { true, atZeta },    // past Corrupt and NotXml
+        { false, atZeta }, { false, atZeta }, { false, atAlpha },  // and back
+        { false, atZeta },                                          // wraps
+    };
+
+    for (size_t i = 0; i < std::size (steps); ++i)
+    {
+        editor.stepPreset (steps[i].next);
+        EXPECT_EQ (loaded(), steps[i].expected) << "step " << i;
+    }
+
+    // A pick of an archive that does not load is where the next step starts.
+    editor.stepPreset (true);
+    EXPECT_EQ (loaded(), atAlpha);
+    editor.mainMenuItemChosen (1 + editor.presetPaths.indexOf (corrupt.getFullPathName()));
+    EXPECT_EQ (loaded(), atAlpha);
+    editor.stepPreset (true);
+    editor.stepPreset (true);   // ignored: the first is still busy
+    EXPECT_EQ (loaded(), atAlpha);
+    editor.stepPreset (true);
+    EXPECT_EQ (loaded(), atZeta);
+
+    // So is a dropped one.
+    editor.filesDropped ({ notXml.getFullPathName() }, 0, 0);
+    EXPECT_EQ (loaded(), atZeta);
+    editor.stepPreset (false);
+    EXPECT_EQ (loaded(), atZeta);   // Corrupt
+    editor.stepPreset (false);
+    EXPECT_EQ (loaded(), atAlpha);
+
+    juce::ignoreUnused (alpha, zeta);
+}

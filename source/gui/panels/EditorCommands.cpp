@@ -115,6 +115,9 @@ bool QvkorvelAudioProcessorEditor::loadPresetFile (const juce::String& path)
     if (! juce::File::isAbsolutePath (path))
         return false;
 
+    // Recorded before the load, so that the arrows move on past a file that does not load.
+    stepPosition = { path, currentPresetFilePath() };
+
     const juce::File file (path);
     auto xml = PresetArchive::readFirstEntry (file);
 
@@ -125,7 +128,14 @@ bool QvkorvelAudioProcessorEditor::loadPresetFile (const juce::String& path)
 
     processor->queuePresetChange (std::move (xml));
     processor->setPresetFilePath (path);
+    stepPosition.fromPresetFile = path;
     return true;
+}
+
+juce::String QvkorvelAudioProcessorEditor::currentPresetFilePath() const
+{
+    const juce::ScopedLock sl (processor->stateLock);
+    return processor->presetFilePath;
 }
 
 void QvkorvelAudioProcessorEditor::loadPresetByIndex (int itemId)
@@ -139,21 +149,24 @@ void QvkorvelAudioProcessorEditor::loadPresetByIndex (int itemId)
 
 void QvkorvelAudioProcessorEditor::stepPreset (bool next)
 {
-    const auto current = [this] { const juce::ScopedLock sl (processor->stateLock); return processor->presetFilePath; }();
+    const auto current = currentPresetFilePath();
     const auto folder = processor->presetFolderValue.toString();
+
+    // A file picked since the current preset was loaded or saved is where the step starts.
+    const auto from = stepPosition.path.isNotEmpty() && stepPosition.fromPresetFile == current ? stepPosition.path : current;
 
     presetPaths.clear();
     juce::PopupMenu scratch;
     buildPresetMenu (scratch, folder, current);
 
-    const auto id = presetStepItemId (presetPaths, current, next);
+    const auto id = presetStepItemId (presetPaths, from, next);
     if (id >= 1 && id <= presetPaths.size())
         mainMenuItemChosen (id);
 }
 
 void QvkorvelAudioProcessorEditor::openPresetMenu (juce::Button* button)
 {
-    const auto current = [this] { const juce::ScopedLock sl (processor->stateLock); return processor->presetFilePath; }();
+    const auto current = currentPresetFilePath();
     const auto folder = processor->presetFolderValue.toString();
 
     if (folder.isNotEmpty())
@@ -168,7 +181,7 @@ void QvkorvelAudioProcessorEditor::openPresetMenu (juce::Button* button)
 //==============================================================================
 void QvkorvelAudioProcessorEditor::savePreset (int mode)
 {
-    const auto current = [this] { const juce::ScopedLock sl (processor->stateLock); return processor->presetFilePath; }();
+    const auto current = currentPresetFilePath();
 
     if (mode == 0 && current.isNotEmpty())
     {

@@ -139,6 +139,17 @@ private:
     std::unique_ptr<juce::FileChooser> saveChooser;
     juce::File saveChooserStart;
 
+    // Where the preset arrows step from: the archive last picked, stepped to or
+    // dropped, even when it did not load, as long as the current preset file
+    // is still the one it was picked from. A file that does not load thus
+    // never becomes the file "Save" replaces, and the arrows still move on.
+    struct StepPosition
+    {
+        juce::String path, fromPresetFile;
+    };
+    StepPosition stepPosition;
+    juce::String currentPresetFilePath() const;
+
     FolderOpener folderOpener { [this] (const juce::File& folder)
                                 { showMessageWindow (juce::String (folderNotOpenedText) + "\n" + folder.getFullPathName()); } };
 
