@@ -42,14 +42,6 @@ struct Settings
     bool equaliserAndLimiter = false;
 };
 
-// Every type but the chorus (10) and the compressor (19): what their own
-// prepare leaves behind is checked by their node tests.
-const std::vector<int>& restartTypes()
-{
-    static const std::vector<int> types { 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 20, 21, 22 };
-    return types;
-}
-
 // Two rows of types per pool, so that every type of it plays somewhere.
 std::vector<Settings> settingsWith (const std::vector<int>& pool)
 {
@@ -199,7 +191,7 @@ TEST (UnplayableInput, RestartAtTheSameRateForgetsAPoisonedEngine)
         { "engine reset", [] (auto& p) { p.getEngine().reset(); }, false },
     };
 
-    for (const auto& settings : settingsWith (restartTypes()))
+    for (const auto& settings : settingsWith (testhelpers::allFxTypes()))
     {
         for (const auto& [name, restart, withFxTypes] : restarts)
         {
@@ -233,7 +225,7 @@ TEST (UnplayableInput, RestartAfterNoiseGivesExactSilence)
 {
     for (double newRate : { 22050.0, 44100.0, 96000.0, rate })
     {
-        for (const auto& settings : settingsWith (restartTypes()))
+        for (const auto& settings : settingsWith (testhelpers::allFxTypes()))
         {
             Player player (settings);
             player.noise.run (100);
