@@ -96,4 +96,15 @@ namespace testhelpers
     {
         return text.removeCharacters (" \t\r\n").length();
     }
+
+    // Calls `visit` on the component and on every descendant shown with it.
+    template <typename Visit>
+    void forEachShownComponent (juce::Component& component, Visit&& visit)
+    {
+        visit (component);
+
+        for (auto* child : component.getChildren())
+            if (child->isVisible())
+                forEachShownComponent (*child, visit);
+    }
 }

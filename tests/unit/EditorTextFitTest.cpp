@@ -206,6 +206,45 @@ TEST_F (EditorTextFit, LongPresetNameOnTheBarIsShortenedNotSqueezed)
     }
 }
 
+// With every FX type on show, no text of the editor (type names, knob and
+// button captions) is squeezed sideways or runs out of its component.
+TEST_F (EditorTextFit, EveryFxTypeShowsItsTextsAtNaturalWidth)
+{
+    const auto setType = [this] (const juce::String& id, int type)
+    {
+        auto* parameter = processor.getValueTreeState()->getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) type));
+    };
+
+    // Each band's first slot and the master's are open: four types a round.
+    const juce::StringArray openUnits { "low_unit1_fxtype", "mid_unit1_fxtype", "high_unit1_fxtype", "master_fx_fxtype" };
+
+    for (auto scale : editorScales)
+    {
+        SCOPED_TRACE (scale);
+        setEditorScale (*editor, scale);
+
+        for (int first = 1; first <= 22; first += openUnits.size())
+        {
+            for (int i = 0; i < openUnits.size(); ++i)
+                setType (openUnits[i], (first + i - 1) % 22 + 1);
+
+            testhelpers::runMessageLoopFor (50);
+
+            testhelpers::forEachShownComponent (*editor, [&] (juce::Component& c)
+            {
+                const auto text = testhelpers::summarise (testhelpers::recordGlyphs (c, false));
+                EXPECT_EQ (text.narrowestScale, 1.0f) << c.getName() << " with types from " << first;
+                EXPECT_TRUE (testhelpers::inkWithin (text, c.getLocalBounds()))
+                    << c.getName() << " with types from " << first << ": " << text.ink.toString();
+            });
+
+            if (first == 1)
+                saveSnapshot (*editor->getMainPanel()->getBandPage (1), "fx-type-names", scale);
+        }
+    }
+}
+
 // A menu item's ideal size leaves room for its whole text in the font it is
 // drawn in, sub-menu arrow included, at the item heights the editor's menus
 // use; a very long text is capped and shortened instead.

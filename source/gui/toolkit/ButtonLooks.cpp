@@ -21,7 +21,7 @@ bool isDown (const juce::Button& b) { return b.getState() == juce::Button::butto
 
 void fitText (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area)
 {
-    g.drawFittedText (text, area, juce::Justification::centred, 1, 0.3f);
+    TextFit::drawLine (g, text, area, juce::Justification::centred, 0.3f);
 }
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "gui/toolkit/CaptionedKnob.h"
 
+#include "gui/toolkit/TextFit.h"
+
 namespace captionedknob
 {
 namespace
@@ -143,12 +145,12 @@ juce::Font font (QvCLAF_Base& look, const juce::String& typeface, float pointHei
 }
 
 void drawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,
-               juce::Justification justification, float minimumHorizontalScale)
+               juce::Justification justification, float minimumScale)
 {
     if (area.isEmpty() || text.isEmpty())
         return;
 
-    g.drawFittedText (text, area, justification, 1, minimumHorizontalScale);
+    TextFit::drawLine (g, text, area, justification, minimumScale);
 }
 
 juce::Colour textColour (juce::Slider& slider, bool active)

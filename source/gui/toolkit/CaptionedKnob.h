@@ -60,9 +60,10 @@ namespace captionedknob
     // point height; attached directly, so it does not depend on the default look.
     juce::Font font (QvCLAF_Base& look, const juce::String& typeface, float pointHeight);
 
-    // Draws one line of text fitted into the area; nothing when the area is empty.
+    // Draws one line of text inside the area, shrunk evenly down to minimumScale
+    // of its height and then shortened; nothing when the area is empty.
     void drawText (juce::Graphics&, const juce::String& text, juce::Rectangle<int> area,
-                   juce::Justification, float minimumHorizontalScale);
+                   juce::Justification, float minimumScale);
 
     // Layers 1-7 of the scheme. Returns the geometry so the caller can add its extras.
     Geometry draw (QvCLAF_Base& look, juce::Graphics&, int width, float sliderPos, float rotaryStartAngle, float rotaryEndAngle,

@@ -1,5 +1,7 @@
 #include "gui/toolkit/ComboScrollLooks.h"
 
+#include "gui/toolkit/TextFit.h"
+
 void QvCLAF_FlatMenu::drawComboBox (juce::Graphics& g, int, int, bool,
                                     int buttonX, int buttonY, int buttonW, int buttonH, juce::ComboBox& box)
 {
@@ -40,6 +42,24 @@ void QvCLAF_FlatMenu::positionComboBoxText (juce::ComboBox& box, juce::Label& la
 
     if (label.getMinimumHorizontalScale() != 0.1f)
         label.setMinimumHorizontalScale (0.1f);
+}
+
+void QvCLAF_FlatMenu::drawLabel (juce::Graphics& g, juce::Label& label)
+{
+    g.fillAll (label.findColour (juce::Label::backgroundColourId));
+
+    const float alpha = label.isEnabled() ? 1.0f : 0.5f;
+
+    if (! label.isBeingEdited())
+    {
+        g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha));
+        g.setFont (getLabelFont (label));
+        TextFit::drawLine (g, label.getText(), getLabelBorderSize (label).subtractedFrom (label.getLocalBounds()),
+                           label.getJustificationType(), label.getMinimumHorizontalScale());
+    }
+
+    g.setColour (label.findColour (juce::Label::outlineColourId).withMultipliedAlpha (alpha));
+    g.drawRect (label.getLocalBounds());
 }
 
 void QvCLAF_Scrollbar::drawScrollbar (juce::Graphics& g, juce::ScrollBar& bar, int x, int, int width, int,

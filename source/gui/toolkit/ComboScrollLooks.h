@@ -10,6 +10,10 @@ public:
                        int buttonX, int buttonY, int buttonW, int buttonH, juce::ComboBox&) override;
     juce::Font getComboBoxFont (juce::ComboBox&) override;
     void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
+
+    // The selected type's name, shrunk evenly rather than squeezed when it is
+    // wider than the box.
+    void drawLabel (juce::Graphics&, juce::Label&) override;
 };
 
 // Band page scroll bar: a thin thumb and no track. It serves a vertical bar

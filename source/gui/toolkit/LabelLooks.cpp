@@ -1,6 +1,7 @@
 #include "gui/toolkit/LabelLooks.h"
 
 #include "gui/toolkit/IconPathData.h"
+#include "gui/toolkit/TextFit.h"
 
 namespace
 {
@@ -14,7 +15,7 @@ void QvCLAF_TextLabelLook::drawLabel (juce::Graphics& g, juce::Label& label)
     auto style = getTextStyle (label);
     g.setColour (style.colour);
     g.setFont (style.font);
-    g.drawFittedText (label.getText(), style.area, style.justification, 1, style.minimumHorizontalScale);
+    TextFit::drawLine (g, label.getText(), style.area, style.justification, style.minimumScale);
 }
 
 QvCLAF_TextLabelLook::TextStyle QvCLAF_LogoLabel::getTextStyle (juce::Label& label)

@@ -19,7 +19,7 @@ protected:
         juce::Font font;
         juce::Rectangle<int> area;
         juce::Justification justification;
-        float minimumHorizontalScale;
+        float minimumScale;
         juce::Colour colour;
     };
 

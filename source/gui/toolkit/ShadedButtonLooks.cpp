@@ -2,6 +2,7 @@
 
 #include "gui/toolkit/ButtonLooks.h"
 #include "gui/toolkit/IconPathData.h"
+#include "gui/toolkit/TextFit.h"
 
 namespace
 {
@@ -135,17 +136,17 @@ void QvCLAF_FxButton::drawButtonText (juce::Graphics& g, juce::TextButton& butto
 
         g.setFont (embeddedFontWithPointHeight ("Bold", caption->pointHeightPerArea * a));
         g.setColour (toggled ? textOff (button) : textOn (button));
-        g.drawFittedText (caption->left, { x, y, juce::roundToInt (halfWidth), hh }, juce::Justification::centred, 1, 0.3f);
+        TextFit::drawLine (g, caption->left, { x, y, juce::roundToInt (halfWidth), hh }, juce::Justification::centred, 0.3f);
         g.setColour (toggled ? textOn (button) : textOff (button));
-        g.drawFittedText (caption->right, { juce::roundToInt (fullBounds.getX() + halfWidth), y, juce::roundToInt (halfWidth), hh },
-                          juce::Justification::centred, 1, 0.3f);
+        TextFit::drawLine (g, caption->right, { juce::roundToInt (fullBounds.getX() + halfWidth), y, juce::roundToInt (halfWidth), hh },
+                           juce::Justification::centred, 0.3f);
         return;
     }
 
     const bool lit = button.getToggleState() && text != ButtonLookHelpers::unusedCaption;
     g.setColour (lit ? textOn (button) : textOff (button));
     g.setFont (embeddedFontWithPointHeight ("Bold", 0.91f * a));
-    g.drawFittedText (text, area, juce::Justification::centred, 1, 0.3f);
+    TextFit::drawLine (g, text, area, juce::Justification::centred, 0.3f);
 }
 
 //==============================================================================
