@@ -9,6 +9,16 @@
 
 namespace testhelpers
 {
+    // The timing of the bad-sample checks, in-process and hosted alike.
+    namespace badSampleTiming
+    {
+        constexpr double sampleRate = 48000.0;
+        constexpr int blockSize = 480;          // 10 ms
+        constexpr int switchBlocks = 30;        // past the FX type switches (50 + 30 + 50 ms)
+        constexpr int recoveryBlocks = 5;       // 50 ms
+        constexpr int measuredBlocks = 100;     // 1 s
+    }
+
     // Feeds a processor (the plug-in's own, or a hosted instance) noise at 0.5
     // in every input channel that depends only on the block number, so two
     // players hear the same signal.

@@ -15,11 +15,7 @@ using hosting::Format;
 // not silence it, and a restart forgets everything audio left behind.
 namespace
 {
-    constexpr double sampleRate = 48000.0;
-    constexpr int blockSize = 480;          // 10 ms
-    constexpr int switchBlocks = 30;        // past the FX type switches (50 + 30 + 50 ms)
-    constexpr int recoveryBlocks = 5;       // 50 ms
-    constexpr int measuredBlocks = 100;     // 1 s
+    using namespace testhelpers::badSampleTiming;
 
     // The FX types of the 16 units in the host's parameter order (none: the
     // empty type everywhere, with the master equaliser and limiter off).

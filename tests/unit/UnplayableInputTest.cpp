@@ -18,11 +18,7 @@
 // new settings) forgets everything audio left in the engine.
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int blockSize = 480;          // 10 ms
-constexpr int switchBlocks = 30;        // past the FX type switches (50 + 30 + 50 ms)
-constexpr int recoveryBlocks = 5;       // 50 ms
-constexpr int measuredBlocks = 100;     // 1 s
+using namespace testhelpers::badSampleTiming;
 
 constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
 constexpr float infinity = std::numeric_limits<float>::infinity();
@@ -76,9 +72,9 @@ struct Player
     explicit Player (const Settings& s)
     {
         processor.enableAllBuses();
-        processor.setRateAndBufferSizeDetails (rate, blockSize);
+        processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
         processor.setNonRealtime (true);
-        processor.prepareToPlay (rate, blockSize);
+        processor.prepareToPlay (sampleRate, blockSize);
         applySettings (processor, s);
     }
 
@@ -185,8 +181,8 @@ TEST (UnplayableInput, RestartAtTheSameRateForgetsAPoisonedEngine)
     using Restart = std::function<void (QvkorvelAudioProcessor&)>;
     struct Case { const char* name; Restart restart; bool withFxTypes; };
     const Case restarts[] = {
-        { "releaseResources + prepareToPlay", [] (auto& p) { p.releaseResources(); p.prepareToPlay (rate, blockSize); }, true },
-        { "prepareToPlay with a smaller block", [] (auto& p) { p.prepareToPlay (rate, blockSize / 2); }, true },
+        { "releaseResources + prepareToPlay", [] (auto& p) { p.releaseResources(); p.prepareToPlay (sampleRate, blockSize); }, true },
+        { "prepareToPlay with a smaller block", [] (auto& p) { p.prepareToPlay (sampleRate, blockSize / 2); }, true },
         { "engine prepare with the same spec", [] (auto& p) { p.getEngine().prepare (p.getPreparedSpec()); }, true },
         { "engine reset", [] (auto& p) { p.getEngine().reset(); }, false },
     };
@@ -223,7 +219,7 @@ TEST (UnplayableInput, RestartAtTheSameRateForgetsAPoisonedEngine)
 // same one) leaves nothing behind: silence in gives exactly 0 out.
 TEST (UnplayableInput, RestartAfterNoiseGivesExactSilence)
 {
-    for (double newRate : { 22050.0, 44100.0, 96000.0, rate })
+    for (double newRate : { 22050.0, 44100.0, 96000.0, sampleRate })
     {
         for (const auto& settings : settingsWith (testhelpers::allFxTypes()))
         {
@@ -242,7 +238,7 @@ TEST (UnplayableInput, EnginePreparedAtAnotherRateAfterNoiseGivesExactSilence)
     for (double newRate : { 22050.0, 44100.0, 96000.0 })
     {
         testhelpers::EngineFixture f;
-        f.prepare (rate, blockSize);
+        f.prepare (sampleRate, blockSize);
         juce::AudioBuffer<float> buffer (2, blockSize), sidechain (1, blockSize);
         sidechain.clear();
 
