@@ -2,6 +2,7 @@
 #include "gui/panels/MainPanel.h"
 #include "core/PluginProcessor.h"
 #include "core/PresetArchive.h"
+#include "gui/panels/SaveAsStart.h"
 #include "core/SafeXmlParser.h"
 
 namespace
@@ -216,16 +217,8 @@ juce::File QvkorvelAudioProcessorEditor::saveAsStartFile()
 
     const auto folder = juce::File::isAbsolutePath (folderPath) ? juce::File (folderPath) : PluginSettingState::defaultPresetFolder();
 
-    // The preset folder does not exist before the first save: without it the
-    // chooser opens in its parent and offers the folder's name as the file name.
-    folder.createDirectory();
-
-    // The name without its modified mark; one that is no file name falls back to "Preset".
-    auto name = juce::File::createLegalFileName (processor->getPresetName().trimCharactersAtEnd ("*").trim());
-    if (name.isEmpty() || name.containsOnly ("."))
-        name = "Preset";
-
-    return folder.getChildFile (name + PresetArchive::archiveExtension);
+    // The name without its modified mark.
+    return saveAsStartIn (folder, processor->getPresetName().trimCharactersAtEnd ("*"), PresetArchive::archiveExtension);
 }
 
 void QvkorvelAudioProcessorEditor::onSaveChooserResult (const juce::FileChooser& chooser)

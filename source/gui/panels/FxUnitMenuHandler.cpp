@@ -3,6 +3,7 @@
 #include "gui/panels/PluginEditor.h"
 #include "core/PluginProcessor.h"
 #include "core/PresetFolderScan.h"
+#include "gui/panels/SaveAsStart.h"
 
 namespace
 {
@@ -250,10 +251,7 @@ void QvFxUnitMenuHandler::saveFxUnitPreset (int itemId, juce::Component* compone
         return;
     }
 
-    // The folder does not exist before the first save: without it the chooser
-    // opens in its parent and offers the folder's name as the file name.
-    folder.createDirectory();
-    const auto start = folder.getChildFile (suggestedFxPresetName() + fxPresetExtension);
+    const auto start = saveAsStartIn (folder, suggestedFxPresetName(), fxPresetExtension);
 
     const int flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                     | juce::FileBrowserComponent::warnAboutOverwriting;
@@ -270,15 +268,14 @@ void QvFxUnitMenuHandler::saveFxUnitPreset (int itemId, juce::Component* compone
 
 juce::String QvFxUnitMenuHandler::suggestedFxPresetName()
 {
-    auto name = fxPresetNameValue.toString();
+    const auto name = fxPresetNameValue.toString();
 
     // Item 0 is the empty unit, whose placeholder text names no type.
     if (name.trim().isEmpty())
         if (auto* box = fxPresetControls().typeBox; box != nullptr && box->getSelectedItemIndex() > 0)
-            name = box->getText();
+            return box->getText();
 
-    name = juce::File::createLegalFileName (name.trim());
-    return name.isEmpty() || name.containsOnly (".") ? juce::String ("Preset") : name;
+    return name;
 }
 
 bool QvFxUnitMenuHandler::writeFxUnitPreset (const juce::File& chosen)

@@ -82,8 +82,8 @@ public:
     // False (and nothing changed) when the file is missing or is no preset.
     bool loadFxUnitPreset (int index);
 
-    // The file name "Save as..." suggests: the current preset's name, else the
-    // unit's type name, else (an empty unit) "Preset".
+    // The name "Save as..." suggests: the current preset's name, else the
+    // unit's type name; empty for an empty unit, which saves as "Preset".
     juce::String suggestedFxPresetName();
 
     static std::unique_ptr<juce::FileChooser> showSaveFxPresetChooser (const juce::File& start, const juce::String& pattern);
