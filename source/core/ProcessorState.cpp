@@ -23,18 +23,6 @@ namespace
 
     using FxOrder = QvParamBase::FxOrder;
 
-    std::array<bool, 4> readLockFlags (const juce::String& lockStates)
-    {
-        std::array<bool, 4> flags {};
-        juce::StringArray tokens;
-        tokens.addTokens (lockStates, "_", "\"");
-
-        for (int k = 0; k < 4 && k < tokens.size(); ++k)
-            flags[(size_t) k] = readLeadingInteger (tokens[k]) > 0;
-
-        return flags;
-    }
-
     bool isLockedIndex (const std::array<bool, 4>& flags, int index)
     {
         for (size_t group = 0; group < flags.size(); ++group)
@@ -286,7 +274,7 @@ void QvkorvelAudioProcessor::applyPresetXml (const juce::XmlElement* xml)
         }
 
         const auto lockFlags = wholeState ? std::array<bool, 4> {}
-                                          : readLockFlags (next.uiState[(size_t) uiStateIndex (QvUiState::lockStatesKey)]);
+                                          : QvUiState::readLockFlags (next.uiState[(size_t) uiStateIndex (QvUiState::lockStatesKey)]);
 
         // What the editor reads is written here on the message thread, and
         // handed to it from any other.

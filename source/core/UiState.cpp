@@ -83,4 +83,16 @@ namespace QvUiState
         flags = parsed;
         return true;
     }
+
+    std::array<bool, numLockFlags> readLockFlags (const juce::String& text)
+    {
+        std::array<bool, numLockFlags> flags {};
+        juce::StringArray tokens;
+        tokens.addTokens (text, "_", "\"");
+
+        for (int k = 0; k < numLockFlags && k < tokens.size(); ++k)
+            flags[(size_t) k] = readLeadingInteger (tokens[k]) > 0;
+
+        return flags;
+    }
 }

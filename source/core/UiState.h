@@ -37,4 +37,9 @@ namespace QvUiState
     bool parseFxOrder (const juce::String& text, std::array<int, numOrderEntries>& order);
     // Collapse states: five whole non-negative numbers, on when above 0 ("0_1_1_1_1").
     bool parseHideFlags (const juce::String& text, std::array<bool, numHideFlags>& flags);
+
+    // The lock flags of the low, mid and high band and the master, read
+    // leniently: each of the first four tokens is on when its leading number
+    // is above 0; missing or unreadable ones are off ("1_1" locks low and mid).
+    std::array<bool, numLockFlags> readLockFlags (const juce::String& text);
 }

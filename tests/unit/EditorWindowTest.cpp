@@ -3,6 +3,7 @@
 
 #include "common/EditorRig.h"
 #include "common/MessageLoop.h"
+#include "core/UiState.h"
 #include "gui/panels/MainPanel.h"
 #include "gui/panels/MainMenuItemId.h"
 
@@ -168,7 +169,7 @@ TEST (MainPanelLockStates, Parse)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (QvKORVEL_MainPanel::parseLockStates (c.text), c.flags) << c.text;
+        EXPECT_EQ (QvUiState::readLockFlags (c.text), c.flags) << c.text;
 }
 
 // The top bar's button areas at a bar width of 1000, and the mirrored arrow.

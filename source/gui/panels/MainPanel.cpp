@@ -2,7 +2,7 @@
 #include "gui/panels/ModUnitMainPanel.h"
 #include "gui/panels/PanelPlaceholder.h"
 #include "gui/panels/XoverPanel.h"
-#include "text/NumberReading.h"
+#include "core/UiState.h"
 
 namespace
 {
@@ -22,7 +22,7 @@ QvKORVEL_MainPanel::QvKORVEL_MainPanel (juce::AudioProcessorValueTreeState& stat
                                         const juce::String& fxPresetFolder,
                                         std::array<juce::Value, 10>& modSignalValues,
                                         juce::Value& presetLoadingValue)
-    : lockFlags (parseLockStates (lockStates))
+    : lockFlags (QvUiState::readLockFlags (lockStates))
 {
     buildPages (state, meters, waveformFeed, fxOrder, fxHideStates, bandViewPos,
                 fxPresetFolder, modSignalValues, presetLoadingValue);
@@ -102,21 +102,6 @@ void QvKORVEL_MainPanel::buildPages (juce::AudioProcessorValueTreeState& state, 
     }
 }
 
-std::array<bool, 4> QvKORVEL_MainPanel::parseLockStates (const juce::String& lockStates)
-{
-    std::array<bool, 4> flags {};
-
-    if (lockStates.isEmpty())
-        return flags;
-
-    juce::StringArray tokens;
-    tokens.addTokens (lockStates, "_", "\"");
-
-    for (int i = 0; i < 4 && i < tokens.size(); ++i)
-        flags[(size_t) i] = readLeadingInteger (tokens[i]) > 0;
-
-    return flags;
-}
 
 //==============================================================================
 void QvKORVEL_MainPanel::paint (juce::Graphics& g)

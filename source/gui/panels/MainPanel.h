@@ -43,9 +43,6 @@ public:
     void setBandFxHideStates (int band, const juce::String& hideStates);
     void setBandFxOrder (int band, const juce::String& order);
 
-    // Lock flags of the low, mid and high band and the master from "lockStates".
-    static std::array<bool, 4> parseLockStates (const juce::String& lockStates);
-
     QvPluginMenuPanel& getTopBar() noexcept                 { return topBar; }
     juce::Rectangle<int> getTopBarArea() const noexcept     { return topBarArea; }
     juce::Rectangle<int> getBandArea (int band) const       { return band < bandAreas.getNumRectangles() ? bandAreas.getRectangle (band) : juce::Rectangle<int>(); }
