@@ -59,8 +59,14 @@ for fuzzer in "$build"/tests/fuzz/qvk_fuzz_*; do
     # inputs) land in build/asan/fuzz-artifacts.
     mkdir -p "$build/fuzz-artifacts"
     log=$build/fuzz-artifacts/$name.log
+    # The targets that read XML text mutate with the markup, entities and
+    # names that JUCE's parser and conversions give a meaning to.
+    dict=()
+    case $name in
+        hostchunk|clipboard|presetarchive|settingsfile|fxunitpreset) dict=(-dict=tests/fuzz/xml.dict) ;;
+    esac
     status=0
-    "$fuzzer" "${limit[@]}" -seed=1 -max_len=131072 -timeout=30 -rss_limit_mb=4096 \
+    "$fuzzer" "${limit[@]}" "${dict[@]}" -seed=1 -max_len=131072 -timeout=30 -rss_limit_mb=4096 \
         -artifact_prefix="$build/fuzz-artifacts/$name-" -print_final_stats=1 \
         "$corpus/found/$name" "$seeds" >"$log" 2>&1 || status=$?
     grep -E "^(INFO: seed corpus|Done|stat::(number_of_executed_units|average_exec_per_sec))" "$log" || true

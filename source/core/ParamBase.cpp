@@ -1,7 +1,22 @@
 #include "core/ParamBase.h"
 #include "core/ParameterLayout.h"
+#include "text/NumberReading.h"
 
 #include <cmath>
+
+namespace
+{
+    // A host's text for a parameter (typed into its own field) goes through the
+    // bounded reader, not the framework's, which overflows on a long exponent.
+    // The leading number counts; a text without one, or "nan", reads 0, and
+    // the value is held inside the range.
+    float plainValueFromHostText (const juce::String& text, const juce::NormalisableRange<float>& range)
+    {
+        const auto value = readLeadingNumber (text);
+        const auto number = std::isnan (value) ? 0.0 : value;
+        return (float) juce::jlimit ((double) range.start, (double) range.end, number);
+    }
+}
 
 void QvParamBase::fxOrderChanged (int, const FxOrder&)
 {
@@ -46,6 +61,8 @@ void QvParamBase::buildParameterTree()
                               .withLabel (name)
                               .withStringFromValueFunction ([toText = parameterTable.getValueToTextFunction (i)] (float value, int)
                                                             { return toText (value); })
+                              .withValueFromStringFunction ([range = parameterTable.getRange (i)] (const juce::String& text)
+                                                            { return plainValueFromHostText (text, range); })
                               .withMeta (parameterTable.isMetaParameter (i))
                               .withAutomatable (true)
                               .withInverted (false)

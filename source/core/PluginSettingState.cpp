@@ -36,6 +36,28 @@ namespace
     {
         return file.containsKey (key) ? readLeadingInteger (file.getValue (key)) != 0 : fallback;
     }
+
+    // The text JUCE's loader keeps for one entry: its child element written
+    // out, or else its "val" attribute.
+    juce::String storedText (const juce::XmlElement& entry)
+    {
+        if (const auto* child = entry.getFirstChildElement())
+            return child->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+
+        return entry.getStringAttribute ("val");
+    }
+
+    // JUCE's saver parses every value it writes as XML once more (to store XML
+    // as elements), with no limits and DOCTYPE entities expanded. Every value
+    // of the file is written again by the next save, also those this plug-in
+    // never reads, so one that starts as markup must pass the same checks.
+    bool isSafeToParseAgain (const juce::String& text)
+    {
+        if (*text.getCharPointer().findEndOfWhitespace() != '<')
+            return true;   // not markup: the parser gives up at its first character
+
+        return SafeXmlParser::check (text.toRawUTF8(), text.getNumBytesAsUTF8()) == SafeXmlParser::Refusal::none;
+    }
 }
 
 PluginSettingState::PluginSettingState()
@@ -85,7 +107,14 @@ bool PluginSettingState::isReadableSettingsFile (const juce::File& file)
     // Only XML as saveSettings writes it: JUCE's loader would also inflate a
     // compressed file without bound.
     const auto xml = SafeXmlParser::parseFile (file);
-    return xml != nullptr && xml->hasTagName ("PROPERTIES");
+    if (xml == nullptr || ! xml->hasTagName ("PROPERTIES"))
+        return false;
+
+    for (const auto* entry : xml->getChildWithTagNameIterator ("VALUE"))
+        if (! isSafeToParseAgain (storedText (*entry)))
+            return false;
+
+    return true;
 }
 
 void PluginSettingState::loadSettings()

@@ -181,7 +181,10 @@ std::unique_ptr<juce::XmlElement> QvkorvelAudioProcessor::readHostChunk (const v
 // Plain values of the parameter attributes of a state element, gathered in one
 // pass over its attributes (asking the element for each of 613 IDs walks its
 // attribute list once per ID). A missing attribute reads as 0; of two with one
-// name the first counts, as the element's own lookup finds it.
+// name the first counts, as the element's own lookup finds it. Each attribute
+// is read as its name and text, and only the parameters' names are taken: the
+// framework's conversion to a value set decodes attributes by their name
+// ("base64:..." allocates the byte count its text claims).
 std::unique_ptr<QvkorvelAudioProcessor::SavedParameterValues>
 QvkorvelAudioProcessor::gatherSavedParameterValues (const juce::XmlElement& xml) const
 {
@@ -189,18 +192,24 @@ QvkorvelAudioProcessor::gatherSavedParameterValues (const juce::XmlElement& xml)
     saved->fill (0.0f);
     std::array<bool, numParameters> seen {};
 
-    juce::NamedValueSet attributes;
-    attributes.setFromXmlAttributes (xml);
+    // The element finds attribute i by walking its list from the start, so a
+    // copy is read from its front and each attribute dropped once read.
+    juce::XmlElement unread (xml);
 
-    for (int a = 0; a < attributes.size(); ++a)
+    for (;;)
     {
-        const auto index = indexOfParameter (attributes.getName (a).toString());
+        const auto name = unread.getAttributeName (0);
 
-        if (index < 0 || seen[(size_t) index])
-            continue;
+        if (name.isEmpty())
+            break;
 
-        seen[(size_t) index] = true;
-        (*saved)[(size_t) index] = plainFromAttributeText (attributes.getValueAt (a).toString());
+        if (const auto index = indexOfParameter (name); index >= 0 && ! seen[(size_t) index])
+        {
+            seen[(size_t) index] = true;
+            (*saved)[(size_t) index] = plainFromAttributeText (unread.getAttributeValue (0));
+        }
+
+        unread.removeAttribute (name);
     }
 
     return saved;

@@ -2,6 +2,7 @@
 
 #include "core/SafeXmlParser.h"
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 
@@ -98,6 +99,187 @@ namespace SafeXmlParser
         return false;
     }
 
+    namespace
+    {
+        bool isNameChar (char c) noexcept
+        {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+                || c == '_' || c == ':' || c == '.' || c == '-';
+        }
+
+        int digitValue (char c, bool hex) noexcept
+        {
+            if (c >= '0' && c <= '9')               return c - '0';
+            if (hex && c >= 'a' && c <= 'f')        return c - 'a' + 10;
+            if (hex && c >= 'A' && c <= 'F')        return c - 'A' + 10;
+            return -1;
+        }
+
+        // Position just past the entity that starts at p ('&'), or nothing when
+        // it is not one JUCE's parser reads exactly as written. Its readEntity
+        // carries on after a malformed escape, skipping the character after it
+        // (a closing quote too), and reads an unknown name up to the next ';'
+        // anywhere in the text: either would make it see quotes and tags where
+        // this scan does not. It also turns any numeric code into a character,
+        // so codes that are no character are refused here.
+        const char* skipEntity (const char* p, const char* end) noexcept
+        {
+            ++p;
+
+            for (auto* name : { "amp;", "lt;", "gt;", "quot;", "apos;" })
+                if (startsWith (p, end, name))
+                    return p + std::strlen (name);
+
+            if (p == end || *p != '#')
+                return nullptr;
+
+            const bool hex = ++p < end && *p == 'x';
+            p += hex ? 1 : 0;
+
+            // The parser's own limits on digits (leading zeros included).
+            const int maxDigits = hex ? 8 : 12;
+            std::uint64_t code = 0;
+            int digits = 0;
+
+            for (; p < end && *p != ';'; ++p)
+            {
+                const auto digit = digitValue (*p, hex);
+
+                if (digit < 0 || ++digits > maxDigits)
+                    return nullptr;
+
+                code = code * (hex ? 16 : 10) + (std::uint64_t) digit;
+            }
+
+            if (p == end || digits == 0 || code == 0 || (code >= 0xd800 && code <= 0xdfff) || code > 0x10ffff)
+                return nullptr;
+
+            return p + 1;
+        }
+
+        // Text outside markup, with its entities; nothing when one is malformed.
+        const char* skipText (const char* p, const char* end) noexcept
+        {
+            while (p < end && *p != '<')
+            {
+                if (*p != '&')
+                    ++p;
+                else if ((p = skipEntity (p, end)) == nullptr)
+                    return nullptr;
+            }
+
+            return p;
+        }
+
+        struct StartTag
+        {
+            Refusal refusal = Refusal::none;
+            const char* end = nullptr;   // just past its '>'
+            bool closesItself = false;
+        };
+
+        // A start tag from p ('<') in the one form the parser and this scan read
+        // alike: a name, then name="value" pairs (either quote) separated by
+        // white space, then '>' or "/>". Anything else (a stray quote, a name
+        // without a value, a comment inside the tag) makes the parser stop the
+        // element there and read the rest as the parent's content.
+        StartTag scanStartTag (const char* p, const char* end, int& attributes) noexcept
+        {
+            auto refuse = [] (Refusal r) { return StartTag { r, nullptr, false }; };
+
+            auto skipName = [&] (const char*& q)
+            {
+                const auto* start = q;
+
+                while (q < end && isNameChar (*q))
+                    ++q;
+
+                if (q == start)
+                    return Refusal::malformed;
+
+                return (std::size_t) (q - start) > maxTextBytes ? Refusal::textTooLong : Refusal::none;
+            };
+
+            auto skipSpace = [&] (const char*& q)
+            {
+                while (q < end && isSpace (*q))
+                    ++q;
+            };
+
+            if (auto r = skipName (++p); r != Refusal::none)
+                return refuse (r);
+
+            for (;;)
+            {
+                skipSpace (p);
+
+                if (p == end)
+                    return refuse (Refusal::unterminated);
+
+                if (*p == '>')
+                    return { Refusal::none, p + 1, false };
+
+                if (*p == '/')
+                {
+                    if (p + 1 < end && p[1] == '>')
+                        return { Refusal::none, p + 2, true };
+
+                    return refuse (p + 1 < end ? Refusal::malformed : Refusal::unterminated);
+                }
+
+                if (auto r = skipName (p); r != Refusal::none)
+                    return refuse (r);
+
+                skipSpace (p);
+
+                if (p == end)
+                    return refuse (Refusal::unterminated);
+
+                if (*p != '=')
+                    return refuse (Refusal::malformed);
+
+                if (++attributes > maxAttributes)
+                    return refuse (Refusal::tooManyAttributes);
+
+                skipSpace (++p);
+
+                if (p == end)
+                    return refuse (Refusal::unterminated);
+
+                const auto quote = *p;
+
+                if (quote != '"' && quote != '\'')
+                    return refuse (Refusal::malformed);
+
+                const auto* valueStart = ++p;
+
+                while (p < end && *p != quote)
+                {
+                    // '<' is always escaped in a value; an instruction there
+                    // once led the parser into a hang.
+                    if (*p == '<')
+                        return refuse (p + 1 < end && p[1] == '?' ? Refusal::instructionInBody : Refusal::malformed);
+
+                    if (*p != '&')
+                        ++p;
+                    else if ((p = skipEntity (p, end)) == nullptr)
+                        return refuse (Refusal::badEntity);
+
+                    if ((std::size_t) (p - valueStart) > maxTextBytes)
+                        return refuse (Refusal::textTooLong);
+                }
+
+                if (p == end)
+                    return refuse (Refusal::unterminated);
+
+                ++p;
+            }
+        }
+    }
+
+    // The parser recurses once per open element and builds one object per
+    // element, attribute and text run; text is checked here in the parser's
+    // own units, so these limits hold for what it builds.
     Refusal check (const char* data, std::size_t size) noexcept
     {
         if (size > maxDocumentBytes)
@@ -111,7 +293,7 @@ namespace SafeXmlParser
 
         const auto* p = data;
         const auto* end = data + size;
-        int depth = 0, attributes = 0;
+        int depth = 0, attributes = 0, elements = 0;
         bool inBody = false;   // past the document element's start tag
 
         while (p < end)
@@ -119,9 +301,10 @@ namespace SafeXmlParser
             if (*p != '<')
             {
                 const auto* textStart = p;
+                p = skipText (p, end);
 
-                while (p < end && *p != '<')
-                    ++p;
+                if (p == nullptr)
+                    return Refusal::badEntity;
 
                 if ((std::size_t) (p - textStart) > maxTextBytes)
                     return Refusal::textTooLong;
@@ -131,15 +314,17 @@ namespace SafeXmlParser
 
             const auto* markupStart = p;
 
-            if (startsWith (p, end, "<!--") || startsWith (p, end, "<![CDATA["))
+            // The parser looks for each terminator after the opening sequence.
+            if (startsWith (p, end, "<!--"))
             {
-                p = skipPast (p, end, startsWith (p, end, "<!--") ? "-->" : "]]>");
+                p = skipPast (p + 4, end, "-->");
+            }
+            else if (startsWith (p, end, "<![CDATA["))
+            {
+                p = skipPast (p + 9, end, "]]>");
 
-                if (p == nullptr)
-                    return Refusal::unterminated;
-
-                if ((std::size_t) (p - markupStart) > maxTextBytes)
-                    return Refusal::textTooLong;
+                if (++elements > maxElements)
+                    return Refusal::tooManyElements;
             }
             else if (startsWith (p, end, "<?"))
             {
@@ -148,84 +333,41 @@ namespace SafeXmlParser
                 if (inBody)
                     return Refusal::instructionInBody;
 
-                p = skipPast (p, end, "?>");
-
-                if (p == nullptr)
-                    return Refusal::unterminated;
-
-                if ((std::size_t) (p - markupStart) > maxTextBytes)
-                    return Refusal::textTooLong;
+                p = skipPast (p + 2, end, "?>");
             }
             else if (startsWith (p, end, "</"))
             {
-                --depth;
-                p = skipPast (p, end, ">");
+                // The parser skips to the '>' whatever the name; one close tag
+                // too many would let the count below start from less than zero.
+                if (--depth < 0)
+                    return Refusal::malformed;
 
-                if (p == nullptr)
-                    return Refusal::unterminated;
-
-                if ((std::size_t) (p - markupStart) > maxTextBytes)
-                    return Refusal::textTooLong;
+                p = skipPast (p + 2, end, ">");
             }
             else
             {
-                // A start tag: read to its end, quoted values included, and see
-                // whether it closes itself. Each name and value is capped.
-                char quote = 0, last = 0;
-                const auto* runStart = ++p;
+                const auto tag = scanStartTag (p, end, attributes);
 
-                for (; p < end; ++p)
-                {
-                    const auto c = *p;
+                if (tag.refusal != Refusal::none)
+                    return tag.refusal;
 
-                    // An instruction inside a tag, quoted or not, is no XML a
-                    // writer makes ('<' is escaped in values), and JUCE's parser
-                    // can lose its way from there into the hang above.
-                    if (c == '<' && p + 1 < end && p[1] == '?')
-                        return Refusal::instructionInBody;
-
-                    if (quote != 0)
-                    {
-                        if (c == quote)
-                        {
-                            quote = 0;
-                            runStart = p + 1;
-                        }
-                    }
-                    else if (c == '"' || c == '\'')
-                    {
-                        quote = c;
-                        runStart = p + 1;
-                    }
-                    else if (c == '>')
-                    {
-                        break;
-                    }
-                    else if (isSpace (c) || c == '=')
-                    {
-                        runStart = p + 1;
-
-                        if (c == '=' && ++attributes > maxAttributes)
-                            return Refusal::tooManyAttributes;
-                    }
-
-                    // (runStart may sit just past p, when c ended the run)
-                    if ((std::size_t) (p + 1 - runStart) > maxTextBytes)
-                        return Refusal::textTooLong;
-
-                    if (! isSpace (c))
-                        last = c;
-                }
-
-                if (p == end)
-                    return Refusal::unterminated;
-
-                ++p;
+                p = tag.end;
                 inBody = true;
 
-                if (last != '/' && ++depth > maxNestingDepth)
+                if (++elements > maxElements)
+                    return Refusal::tooManyElements;
+
+                if (! tag.closesItself && ++depth > maxNestingDepth)
                     return Refusal::tooDeep;
+
+                continue;
             }
+
+            if (p == nullptr)
+                return Refusal::unterminated;
+
+            if ((std::size_t) (p - markupStart) > maxTextBytes)
+                return Refusal::textTooLong;
         }
 
         return Refusal::none;

@@ -7,8 +7,10 @@
 // Parses state, preset and settings text from outside the plug-in. JUCE's
 // parser expands entities declared in a DOCTYPE (and may read SYSTEM files),
 // reads past the end of text cut inside a UTF-8 sequence, never returns on a
-// processing instruction followed by text inside an element, and recurses
-// once per nesting level; such text is refused before it reaches the parser.
+// processing instruction followed by text inside an element, recurses once
+// per nesting level, and carries on after malformed markup in ways of its
+// own; such text is refused before it reaches the parser. What passes is
+// read by the parser exactly as the checker reads it, byte for byte.
 namespace SafeXmlParser
 {
     // No real state, preset or settings file comes near these: a full state is
@@ -17,6 +19,9 @@ namespace SafeXmlParser
     constexpr std::size_t maxTextBytes = 8192;       // one name, value, text run or comment
     constexpr int maxNestingDepth = 64;
     constexpr int maxAttributes = 10000;
+    // A settings file holds about ten elements; JUCE's settings loader stores
+    // each after a search through those before it.
+    constexpr int maxElements = 1000;
 
     // Strict UTF-8: no overlong forms, surrogates, code points past U+10FFFF,
     // sequences cut off at the end, or NUL bytes.
@@ -26,9 +31,13 @@ namespace SafeXmlParser
 
     // Why a document is refused before parsing, or `none`.
     enum class Refusal { none, tooLarge, notUtf8, declaration, tooDeep, tooManyAttributes,
-                         textTooLong, instructionInBody, unterminated };
+                         tooManyElements, textTooLong, instructionInBody, unterminated,
+                         malformed, badEntity };
 
-    // Scans the markup of valid UTF-8 text for everything the parser must not see.
+    // Scans the markup of valid UTF-8 text for everything the parser must not
+    // see: only well-formed tags and the entities &amp; &lt; &gt; &quot; &apos;
+    // and &#N; / &#xN; of a character (not zero, not a surrogate, at most
+    // U+10FFFF) pass.
     Refusal check (const char* data, std::size_t size) noexcept;
 
     // The document element, or nothing when the text is refused above or is not

@@ -105,6 +105,29 @@ TEST_P (HostedParametersTest, ShowsDefaultsAndValueTexts)
     }
 }
 
+// The host's text for a parameter reaches the VST3 module's string-to-value
+// call (JUCE's VST2 host reads texts itself; Vst2Protocol covers that format):
+// any text gives a finite value within 0..1.
+TEST (HostedParameterTexts, Vst3ReadsAnyTextToAFiniteValueWithinRange)
+{
+    juce::String error;
+    auto plugin = hosting::load (Format::vst3, 48000.0, 512, error);
+    ASSERT_NE (plugin, nullptr) << error;
+
+    for (int index : { 4, 10, 20, 612 })
+    {
+        auto* p = plugin->getParameters()[index];
+
+        for (auto* text : { "nan", "-inf", "inf", "1e999999999999", "7E5803759315", "abc", "" })
+        {
+            const auto value = p->getValueForText (text);
+            EXPECT_TRUE (std::isfinite (value) && value >= 0.0f && value <= 1.0f) << index << " \"" << text << "\": " << value;
+        }
+    }
+
+    EXPECT_FLOAT_EQ (plugin->getParameters()[10]->getValueForText ("0.25"), 0.25f);
+}
+
 INSTANTIATE_TEST_SUITE_P (BothFormats, HostedParametersTest,
                           ::testing::Values (Format::vst3, Format::vst2),
                           [] (const auto& info) { return hosting::formatName (info.param).toStdString(); });

@@ -144,3 +144,28 @@ TEST (Vst2Protocol, PinsReportTheirFlagsAndALatencyChangeReachesTheHostAsIOChang
     for (auto opcode : hostLog.opcodes)
         EXPECT_LT (opcode, 100000);
 }
+
+// effString2Parameter: the host's text for a parameter. Any text gives a finite
+// value within 0..1; a number is taken as written.
+TEST (Vst2Protocol, TextForAParameterGivesAFiniteValueWithinRange)
+{
+    Vst2Library plugin;
+    ASSERT_NE (plugin.effect, nullptr) << dlerror();
+    plugin.dispatch (effOpen, 0, 0);
+
+    auto* effect = plugin.effect;
+    constexpr int knob = 10;   // "low_unit1_knob1", 0..1
+
+    for (auto* text : { "nan", "-inf", "inf", "1e999999999999", "7E5803759315", "abc", "" })
+    {
+        for (int index : { 4, knob, 20, 612 })
+        {
+            EXPECT_EQ (plugin.dispatch (effString2Parameter, index, 0, const_cast<char*> (text)), 1);
+            const auto value = effect->getParameter (effect, index);
+            EXPECT_TRUE (std::isfinite (value) && value >= 0.0f && value <= 1.0f) << index << " \"" << text << "\": " << value;
+        }
+    }
+
+    plugin.dispatch (effString2Parameter, knob, 0, const_cast<char*> ("0.25"));
+    EXPECT_FLOAT_EQ (effect->getParameter (effect, knob), 0.25f);
+}

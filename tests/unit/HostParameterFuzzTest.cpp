@@ -72,3 +72,32 @@ TEST (HostParameterFuzz, NonFiniteAndOutOfRangeValuesNeverReachTheSignal)
         EXPECT_FALSE (processor.stateToXmlText().containsIgnoreCase ("nan"));
     }
 }
+
+// A host hands a parameter the text a user typed into its own field. It is
+// read by the bounded number reader (the framework's overflows an int on a long
+// exponent): any text gives a finite value within the range, a text without a
+// number gives 0, and a number is taken as written.
+TEST (HostParameterFuzz, HostTextGivesAFiniteValueWithinTheRange)
+{
+    QvkorvelAudioProcessor processor;
+    const juce::String texts[] = { "nan", "-nan", "NaN", "inf", "-inf", "1e999999999999", "-1e999999999999",
+                                   "7E5803759315", "1e-4294967296", "abc", "", juce::String::repeatedString ("9", 400),
+                                   "-2147483648", "0.25" };
+
+    for (auto* p : processor.getParameters())
+    {
+        for (const auto& text : texts)
+        {
+            const auto value = p->getValueForText (text);
+            EXPECT_TRUE (std::isfinite (value) && value >= 0.0f && value <= 1.0f)
+                << p->getName (64) << " for \"" << text.substring (0, 20) << "\": " << value;
+        }
+    }
+
+    auto* knob = processor.getValueTreeState()->getParameter ("low_unit1_knob1");
+    auto* type = processor.getValueTreeState()->getParameter ("low_unit1_fxtype");
+    EXPECT_EQ (knob->getValueForText ("0.25"), 0.25f);
+    EXPECT_EQ (knob->getValueForText (" 0.75 %"), 0.75f);
+    EXPECT_EQ (knob->getValueForText ("abc"), 0.0f);
+    EXPECT_EQ (type->getValueForText ("5"), type->convertTo0to1 (5.0f));
+}

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "common/TempFolderFixture.h"
+#include "core/FxUnitPresetFile.h"
 #include "core/PluginProcessor.h"
 #include "core/PresetArchive.h"
 #include "core/SafeXmlParser.h"
@@ -10,24 +11,26 @@
 #include <limits>
 #include <string>
 
-// Text from outside the plug-in reaches the one XML parser through four doors:
-// the host's chunk, pasted text, a preset archive's entry and the settings
-// file. Each hostile shape is refused at every door, and leaves the current
-// state (or the settings file on disk) as it was. Run under AddressSanitizer
-// (scripts/run-sanitizer-tests.sh), the overread cases fail without the checks.
+// Text from outside the plug-in reaches the one XML parser through five doors:
+// the host's chunk, pasted text, a preset archive's entry, an FX-unit preset
+// file and the settings file. Each hostile shape is refused at every door, and
+// leaves the current state (or the settings file on disk) as it was. Run under
+// AddressSanitizer (scripts/run-sanitizer-tests.sh), the overread cases fail
+// without the checks.
 namespace
 {
-    enum class Door { chunk, paste, archive, settings };
-    const Door doors[] = { Door::chunk, Door::paste, Door::archive, Door::settings };
+    enum class Door { chunk, paste, archive, fxUnitPreset, settings };
+    const Door doors[] = { Door::chunk, Door::paste, Door::archive, Door::fxUnitPreset, Door::settings };
 
     const char* doorName (Door d)
     {
         switch (d)
         {
-            case Door::chunk:    return "host chunk";
-            case Door::paste:    return "pasted text";
-            case Door::archive:  return "archive entry";
-            case Door::settings: return "settings file";
+            case Door::chunk:        return "host chunk";
+            case Door::paste:        return "pasted text";
+            case Door::archive:      return "archive entry";
+            case Door::fxUnitPreset: return "FX-unit preset";
+            case Door::settings:     return "settings file";
         }
         return "";
     }
@@ -70,26 +73,38 @@ namespace
         }
 
         // Hands the bytes in through one door; true when they were taken in.
+        // How long the door took to take them in or refuse them is kept.
         bool deliver (Door door, const std::string& bytes)
         {
             QvkorvelAudioProcessor processor;
             processor.setPresetName ("Before");
             const auto before = chunkOf (processor);
             bool accepted = false;
+            double start = 0;
+
+            const auto startClock = [&] { start = juce::Time::getMillisecondCounterHiRes(); };
+            const auto stopClock = [&] { deliveryMs = juce::Time::getMillisecondCounterHiRes() - start; };
 
             switch (door)
             {
                 case Door::chunk:
                 {
                     const auto chunk = rawChunk (bytes);
+                    startClock();
                     processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+                    stopClock();
                     accepted = chunkOf (processor) != before;
                     break;
                 }
 
                 case Door::paste:
-                    accepted = processor.loadPresetFromXmlText (clipboardText (bytes));
+                {
+                    const auto text = clipboardText (bytes);
+                    startClock();
+                    accepted = processor.loadPresetFromXmlText (text);
+                    stopClock();
                     break;
+                }
 
                 case Door::archive:
                 {
@@ -97,7 +112,19 @@ namespace
                     const auto archive = folder.getChildFile ("Song.zip");
                     loose.replaceWithData (bytes.data(), bytes.size());
                     EXPECT_TRUE (PresetArchive::packLooseFile (loose, archive));
+                    startClock();
                     accepted = PresetArchive::readFirstEntry (archive) != nullptr;
+                    stopClock();
+                    break;
+                }
+
+                case Door::fxUnitPreset:
+                {
+                    const auto file = folder.getChildFile ("Unit.qvkorv");
+                    file.replaceWithData (bytes.data(), bytes.size());
+                    startClock();
+                    accepted = FxUnitPresetFile::read (file).has_value();
+                    stopClock();
                     break;
                 }
 
@@ -107,7 +134,9 @@ namespace
                     settingsFile().replaceWithData (bytes.data(), bytes.size());
 
                     PluginSettingState settings;
+                    startClock();
                     settings.loadSettings();
+                    stopClock();
                     accepted = settings.windowScaleFactor == 2.0f;
 
                     // A refused file is left exactly as it was, also by a later save.
@@ -127,7 +156,20 @@ namespace
 
             return accepted;
         }
+
+        double deliveryMs = 0;
     };
+
+    constexpr double refusalBoundMs = 300.0;   // generous: a refusal reads the text once
+
+    std::string repeated (const std::string& s, int times)
+    {
+        std::string result;
+        result.reserve (s.size() * (size_t) times);
+        for (int i = 0; i < times; ++i)
+            result += s;
+        return result;
+    }
 
     // The shape each door expects, with `inner` inside the document element.
     std::string document (Door door, const std::string& inner = {}, const std::string& value = "Pasted")
@@ -179,6 +221,102 @@ TEST_F (HostileInputTest, HostileTextIsRefusedAtEveryDoor)
     for (const auto& c : cases)
         for (auto door : doors)
             EXPECT_FALSE (deliver (door, c.make (door, longName))) << c.name << " through the " << doorName (door);
+}
+
+// JUCE's parser reads some malformed markup otherwise than a scan that takes
+// quotes and tags as written: past an unfinished escape it skips the character
+// after it, even a closing quote; at a stray quote it ends the element there
+// and reads the rest as its parent's content. Text once taken for one quoted
+// value became 2,700 nested elements per tag (a stack overflow), or one value
+// built an entity at a time (quadratic time).
+TEST_F (HostileInputTest, MarkupTheParserReadsOtherwiseIsRefusedQuicklyAtEveryDoor)
+{
+    const auto levels = repeated ("<A>", 2700);
+    const struct { const char* name; std::string inner, value; } cases[] = {
+        { "nested behind an unfinished escape", repeated ("<B a=\"&#x\" b=\"" + levels + "\">", 20), "Nested" },
+        { "nested behind a stray quote", repeated ("<B \"" + levels + "\">", 20), "Nested" },
+        { "one value of 200,000 entities", {}, "&#x\" " + repeated ("&lt; ", 200000) + "x=\"" },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (auto door : doors)
+        {
+            EXPECT_FALSE (deliver (door, document (door, c.inner, c.value))) << c.name << " through the " << doorName (door);
+            EXPECT_LT (deliveryMs, refusalBoundMs) << c.name << " through the " << doorName (door);
+        }
+    }
+}
+
+// Every '&' starts a whole entity that the parser reads as written, and a
+// numeric one names a character: the parser puts any code into its text as it
+// comes (past U+10FFFF, bytes that are not UTF-8).
+TEST_F (HostileInputTest, MalformedEntitiesAndCodesOfNoCharacterAreRefusedAtEveryDoor)
+{
+    const char* const values[] = {
+        "AB&#x40000000;CD", "&#0;", "&#x0;", "&#xD800;", "&#57343;", "&#x110000;", "&#1114112;",
+        "&#x;", "&#;", "&#x000000041;", "&#0000000000065;", "&#1\"", "&#x4G;", "&unknown;", "a & b", "&amp",
+    };
+
+    for (auto* value : values)
+        for (auto door : doors)
+            EXPECT_FALSE (deliver (door, document (door, {}, value))) << value << " through the " << doorName (door);
+}
+
+TEST_F (HostileInputTest, WellFormedEntitiesPassEveryDoor)
+{
+    const std::string value = "a&amp;b &lt;c&gt; &quot;d&apos; &#233;&#xe9;&#xE9; &#x10FFFF;&#1;&#0000000065;&#x00000041;";
+
+    for (auto door : doors)
+        EXPECT_TRUE (deliver (door, document (door, {}, value))) << doorName (door);
+
+    const auto xml = SafeXmlParser::parse (juce::String::fromUTF8 (document (Door::paste, {}, value).c_str()));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("presetName"),
+               juce::String::fromUTF8 ("a&b <c> \"d' \xc3\xa9\xc3\xa9\xc3\xa9 \xf4\x8f\xbf\xbf\x01" "AA"));
+}
+
+// JUCE's settings loader stores each entry after a search through those
+// before it: a settings file of 10,000 entries took a third of a second to
+// open (Release, idle machine). No document of the plug-in holds more than a
+// few elements.
+TEST_F (HostileInputTest, DocumentsOfVeryManyElementsAreRefusedQuicklyAtEveryDoor)
+{
+    std::string entries;
+    for (int i = 0; i < SafeXmlParser::maxAttributes - 10; ++i)
+        entries += "<VALUE name=\"k" + std::to_string (i) + "\"/>";
+
+    for (auto door : doors)
+    {
+        EXPECT_FALSE (deliver (door, document (door, entries))) << doorName (door);
+        EXPECT_LT (deliveryMs, refusalBoundMs) << doorName (door);
+    }
+
+    const auto withElements = [] (int count)
+    {
+        return "<QVKORVEL>" + repeated ("<e/>", count - 1) + "</QVKORVEL>";
+    };
+
+    EXPECT_NE (SafeXmlParser::parse (withElements (SafeXmlParser::maxElements)), nullptr);
+    EXPECT_EQ (SafeXmlParser::parse (withElements (SafeXmlParser::maxElements + 1)), nullptr);
+}
+
+// JUCE's settings saver parses every stored value once more as XML (to keep
+// XML as elements), without limits and with a DOCTYPE's entities expanded:
+// this self-referring entity recursed until the stack ran out at the next
+// save. A file holding a value that reads as markup the checker refuses is
+// itself refused, neither read nor written; markup the checker takes is kept.
+TEST_F (HostileInputTest, SettingsValuesThatReadAsRefusedMarkupAreRefused)
+{
+    const std::string hostile[] = {
+        "&lt;!DOCTYPE x [&lt;!ENTITY a &quot;x&amp;a;&quot;&gt;]&gt;&lt;x&gt;&amp;a;&lt;/x&gt;",
+        " &#10;&lt;a&gt;" + repeated ("&lt;b&gt;", SafeXmlParser::maxNestingDepth) + "&lt;/a&gt;",
+    };
+
+    for (const auto& value : hostile)
+        EXPECT_FALSE (deliver (Door::settings, document (Door::settings, {}, value))) << value.substr (0, 40);
+
+    EXPECT_TRUE (deliver (Door::settings, document (Door::settings, {}, " &lt;a b=&quot;1&quot;/&gt;")));
 }
 
 // Found by fuzzing: the pre-scan skipped an invalid lead byte's "continuation"

@@ -1,0 +1,159 @@
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+
+#include "common/HostStateForms.h"
+#include "common/HostedPlugin.h"
+
+#include <string>
+
+using hosting::Format;
+
+// State text from a damaged or hostile project, handed to each built format
+// the way its host hands over a project's state. The host's process is the
+// plug-in's: a crash here is the host's crash.
+namespace
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 256;
+    constexpr double refusalBoundMs = 300.0;   // generous: a refusal reads the text once
+
+    std::unique_ptr<juce::AudioPluginInstance> loadPrepared (Format format)
+    {
+        juce::String error;
+        auto plugin = hosting::load (format, sampleRate, blockSize, error);
+        EXPECT_NE (plugin, nullptr) << error;
+
+        if (plugin != nullptr)
+        {
+            plugin->enableAllBuses();
+            plugin->prepareToPlay (sampleRate, blockSize);
+        }
+
+        return plugin;
+    }
+
+    void runOneBlock (juce::AudioPluginInstance& plugin)
+    {
+        juce::AudioBuffer<float> buffer (juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()), blockSize);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        plugin.processBlock (buffer, midi);
+    }
+
+    void changeSomeParameters (juce::AudioPluginInstance& plugin)
+    {
+        auto params = plugin.getParameters();
+        for (int i : { 4, 10, 11, 200, 529, 612 })
+            params[i]->setValueNotifyingHost (0.125f + 0.0625f * (float) (i % 7));
+
+        runOneBlock (plugin);   // a hosted VST3 hands parameter changes over with the next block
+    }
+
+    juce::MemoryBlock hostState (juce::AudioPluginInstance& plugin)
+    {
+        juce::MemoryBlock state;
+        plugin.getStateInformation (state);
+        return state;
+    }
+
+    std::string chunkTextOf (Format format, juce::AudioPluginInstance& plugin)
+    {
+        const auto state = hostState (plugin);
+        return hosting::pluginChunkText (format == Format::vst3 ? hosting::vst3ComponentState (state) : state);
+    }
+
+    // The plug-in's chunk holding `text`, as the format's host hands it over.
+    juce::MemoryBlock hostStateHolding (Format format, juce::AudioPluginInstance& plugin, const std::string& text)
+    {
+        const auto chunk = hosting::pluginChunk (text);
+        return format == Format::vst3 ? hosting::asVst3HostState (chunk) : hosting::asVst2Bank (hostState (plugin), chunk);
+    }
+
+    double restoreTakingMs (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& state)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        plugin.setStateInformation (state.getData(), (int) state.getSize());
+        return juce::Time::getMillisecondCounterHiRes() - start;
+    }
+
+    std::string repeated (const std::string& s, int times)
+    {
+        std::string result;
+        result.reserve (s.size() * (size_t) times);
+        for (int i = 0; i < times; ++i)
+            result += s;
+        return result;
+    }
+}
+
+// JUCE's conversion of an element's attributes to a value set decodes each one
+// named "base64:..." and allocates the byte count its text claims: -1 threw
+// std::bad_alloc out of the host's call, 2^31-1 took 2 GB.
+TEST (HostileState, Base64AttributesAreIgnoredAndTheStateApplies)
+{
+    for (auto format : { Format::vst3, Format::vst2 })
+    {
+        SCOPED_TRACE (hosting::formatName (format));
+        auto source = loadPrepared (format);
+        ASSERT_NE (source, nullptr);
+        changeSomeParameters (*source);
+        const auto saved = chunkTextOf (format, *source);
+        ASSERT_GT (saved.size(), 10000u);
+
+        // Placed first, so that the prefixed parameter name comes before the real one.
+        for (const std::string attribute : { "base64:=\"-1.\"", "base64:junk=\"2147483647.\"",
+                                             "base64:low_unit1_knob1=\"8.AAAAAAAAAAA=\"" })
+        {
+            auto text = saved;
+            text.insert (text.find ("<QVKORVEL") + 9, " " + attribute);
+
+            auto plugin = loadPrepared (format);
+            ASSERT_NE (plugin, nullptr);
+            const auto state = hostStateHolding (format, *plugin, text);
+            plugin->setStateInformation (state.getData(), (int) state.getSize());
+            runOneBlock (*plugin);
+            EXPECT_EQ (chunkTextOf (format, *plugin), saved) << attribute;
+        }
+
+        // The 33-byte chunk: the state element with nothing but the attribute.
+        auto plugin = loadPrepared (format);
+        ASSERT_NE (plugin, nullptr);
+        const auto state = hostStateHolding (format, *plugin, "<QVKORVEL base64:=\"-1.\"/>");
+        plugin->setStateInformation (state.getData(), (int) state.getSize());
+        runOneBlock (*plugin);
+
+        EXPECT_EQ (plugin->getParameters()[10]->getValue(), 0.0f);   // a missing value reads as 0
+        EXPECT_EQ (chunkTextOf (format, *plugin).find ("base64"), std::string::npos);
+    }
+}
+
+// JUCE's parser carries on after malformed markup in its own way (past an
+// unfinished escape it skips the closing quote), so text the checker took for
+// one quoted value became thousands of nested elements (a stack overflow), or
+// one value built an entity at a time (quadratic time).
+TEST (HostileState, MarkupTheParserReadsOtherwiseIsRefusedQuicklyAndChangesNothing)
+{
+    const auto levels = repeated ("<A>", 2700);
+    const struct { const char* name; std::string text; } inputs[] = {
+        { "nested behind skipped quotes",
+          "<QVKORVEL presetName=\"Nested\">" + repeated ("<B a=\"&#x\" b=\"" + levels + "\">", 20) + "</QVKORVEL>" },
+        { "one value of 200,000 entities",
+          "<QVKORVEL presetName=\"&#x\" " + repeated ("&lt; ", 200000) + "x=\"\" low_bandctrl_in=\"1\"/>" },
+    };
+
+    for (auto format : { Format::vst3, Format::vst2 })
+    {
+        for (const auto& input : inputs)
+        {
+            SCOPED_TRACE (hosting::formatName (format) + ", " + input.name);
+            auto plugin = loadPrepared (format);
+            ASSERT_NE (plugin, nullptr);
+            changeSomeParameters (*plugin);
+            const auto before = chunkTextOf (format, *plugin);
+
+            EXPECT_LT (restoreTakingMs (*plugin, hostStateHolding (format, *plugin, input.text)), refusalBoundMs);
+            runOneBlock (*plugin);
+            EXPECT_EQ (chunkTextOf (format, *plugin), before);
+        }
+    }
+}
