@@ -1,6 +1,8 @@
 #include "core/PresetFolderScan.h"
+#include "core/SafeXmlParser.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <set>
 
@@ -64,8 +66,8 @@ namespace
                 if (entry == nullptr)
                     break;
 
-                const juce::String name (juce::CharPointer_UTF8 (entry->d_name));
-                if (name == "." || name == "..")
+                const auto* rawName = entry->d_name;
+                if (std::strcmp (rawName, ".") == 0 || std::strcmp (rawName, "..") == 0)
                     continue;
 
                 if (entriesRead >= maxEntriesRead)
@@ -75,6 +77,15 @@ namespace
                 }
 
                 ++entriesRead;
+
+                // A name is bytes: one that is not UTF-8 (a Latin-1 name copied
+                // from an old archive or a FAT stick) cannot become a String or
+                // a File that names the entry, so it is left out.
+                const auto nameBytes = std::strlen (rawName);
+                if (! SafeXmlParser::isValidUtf8 (rawName, nameBytes))
+                    continue;
+
+                const auto name = juce::String::fromUTF8 (rawName, (int) nameBytes);
                 const bool hidden = name.startsWithChar ('.');
                 const auto path = parent + name;
                 bool isFolder = entry->d_type == DT_DIR;

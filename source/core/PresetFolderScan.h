@@ -36,6 +36,7 @@ namespace PresetFolderScan
     // Files whose names match `pattern` (case ignored), sub-folders and files
     // each sorted in `order`. A link to a folder already read is listed with
     // its files but not descended into. The folder's own files are read first,
-    // so a bound never drops them in favour of deeper ones.
+    // so a bound never drops them in favour of deeper ones. Entries whose names
+    // are not UTF-8 are left out.
     Listing scan (const juce::File& folder, const juce::String& pattern, PathOrder order);
 }

@@ -24,6 +24,35 @@ namespace
         void add (const juce::String& text)      { add (text.toRawUTF8(), text.getNumBytesAsUTF8()); }
     };
 
+    // The chunk a host stores: "VC2!", the text's length, the text and a zero byte.
+    juce::MemoryBlock chunkHolding (const juce::String& text)
+    {
+        const auto size = text.getNumBytesAsUTF8();
+        juce::MemoryOutputStream chunk;
+        chunk.write ("VC2!", 4);
+        chunk.writeInt ((int) size);
+        chunk.write (text.toRawUTF8(), size);
+        chunk.writeByte (0);
+        return chunk.getMemoryBlock();
+    }
+
+    // A preset archive holding the text as its entry.
+    juce::MemoryBlock archiveHolding (const juce::String& text)
+    {
+        const auto temp = juce::File::getSpecialLocation (juce::File::tempDirectory);
+        const auto loose = temp.getNonexistentChildFile ("qvk-seed", PresetArchive::entryExtension);
+        const auto archive = temp.getNonexistentChildFile ("qvk-seed", PresetArchive::archiveExtension);
+        loose.replaceWithText (text);
+
+        juce::MemoryBlock bytes;
+        if (PresetArchive::packLooseFile (loose, archive))
+            archive.loadFileAsData (bytes);
+
+        loose.deleteFile();
+        archive.deleteFile();
+        return bytes;
+    }
+
     // A few instances that differ the way real sessions do: defaults, a solo,
     // a renamed preset with moved controls.
     void shapeInstance (QvkorvelAudioProcessor& p, int variant)
@@ -101,6 +130,31 @@ int main (int argc, char** argv)
         }
     }
 
+    // State text that once took the host down, through each door that reads a
+    // state: attributes named "base64:..." (JUCE's value-set conversion
+    // allocated the byte count they claim), and markup that JUCE's parser read
+    // otherwise than the checker (past an unfinished escape it skips the
+    // closing quote; at a stray quote it ends the element).
+    {
+        QvkorvelAudioProcessor processor;
+        auto realWithClaim = processor.stateToXmlText();
+        realWithClaim = realWithClaim.replaceFirstOccurrenceOf ("<QVKORVEL", "<QVKORVEL base64:junk=\"2147483647.\"");
+
+        const juce::String texts[] = {
+            "<QVKORVEL base64:=\"-1.\"/>",
+            realWithClaim,
+            "<QVKORVEL presetName=\"x\"><B a=\"&#x\" b=\"<A><A><A><A>\"><B \"<A><A>\"></QVKORVEL>",
+            "<QVKORVEL presetName=\"&#x\" &lt; &lt; &lt; x=\"\" low_bandctrl_in=\"1\"/>",
+        };
+
+        for (const auto& text : texts)
+        {
+            chunks.add (chunkHolding (text));
+            pasted.add (text);
+            archives.add (archiveHolding (text));
+        }
+    }
+
     for (int variant = 0; variant < 3; ++variant)
     {
         QvkorvelAudioProcessor processor;
@@ -134,6 +188,25 @@ int main (int argc, char** argv)
         juce::MemoryBlock settingsBytes;
         if (PluginSettingState::settingsFileOptions().getDefaultFile().loadFileAsData (settingsBytes))
             settings.add (settingsBytes);
+    }
+
+    // Names that are not UTF-8 (a Latin-1 "\xe0", overlong forms, a cut-off
+    // sequence) beside valid ones: preset folder entries, one path per line
+    // ("/" ends a folder), and the text/uri-list of a drop, %-escaped and raw.
+    {
+        Seeds folders { root.getChildFile ("presetfolder") }, drops { root.getChildFile ("editordrop") };
+
+        for (const char* entries : { "Alpha.zip\nVoil\xe0 - Warm Pad.zip\nLeads/Saw.zip\nLeads/\xc1\x81\xc1\x81.zip\n",
+                                     "Pads \xe0 Voir/\nPads \xe0 Voir/Inside.zip\nCaf\xc3\xa9.qvkorv\n\xe2\x82.qvkorv\n",
+                                     "a/b/c/d/e/deep.zip\n.hidden.zip\n\xed\xa0\x80.zip\n\xf4\x90\x80\x80/x.zip\n" })
+            folders.add (entries, std::strlen (entries));
+
+        for (const char* uriList : { "file:///tmp/Voil%E0%20-%20Warm%20Pad.zip\r\n",
+                                     "file:///tmp/notes.%E0%20lire%20with%20a%20long%20tail\r\nfile:///tmp/b.zip\r\n",
+                                     "file:///tmp/notes.\xe0 lire with a long tail\r\n",
+                                     "file:///tmp/x.%C1%81%C1%81%C1%81%C1%81\r\n",
+                                     "%ED%ED%ED%CC\r\nfile:///tmp/Caf%C3%A9.zip\r\n" })
+            drops.add (uriList, std::strlen (uriList));
     }
 
     std::printf ("corpus written to %s\n", root.getFullPathName().toRawUTF8());
