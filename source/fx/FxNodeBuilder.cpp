@@ -7,11 +7,15 @@ FxNodeBuilder::FxNodeBuilder() : juce::Thread ("FX Node Builder")
     ensureRunning();
 }
 
+// Waited for however long the build in hand takes on a loaded machine: JUCE
+// kills a thread that outlasts a timed wait, and a killed thread takes the
+// host down. No unit is left to serve by now, and a build never waits for
+// the message thread, so this wait always ends.
 FxNodeBuilder::~FxNodeBuilder()
 {
     signalThreadShouldExit();
     wakeSignal.post();
-    stopThread (5000);
+    stopThread (-1);
 }
 
 void FxNodeBuilder::ensureRunning()

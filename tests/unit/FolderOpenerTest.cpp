@@ -3,8 +3,11 @@
 
 #include "common/EditorRig.h"
 #include "common/MessageLoop.h"
+#include "common/ScopedPath.h"
 #include "common/TempFolderFixture.h"
+#include "gui/panels/BandUnitMainPanel.h"
 #include "gui/panels/FolderOpener.h"
+#include "gui/panels/FxPanelMain.h"
 #include "gui/panels/MessageWindow.h"
 
 #include <cstdlib>
@@ -12,20 +15,7 @@
 
 namespace
 {
-    // PATH set to one folder of the test's own while it lives.
-    struct ScopedPath
-    {
-        explicit ScopedPath (const juce::File& folder)
-        {
-            if (const char* old = std::getenv ("PATH"))
-                previous = old;
-            setenv ("PATH", folder.getFullPathName().toRawUTF8(), 1);
-        }
-
-        ~ScopedPath() { setenv ("PATH", previous.toRawUTF8(), 1); }
-
-        juce::String previous;
-    };
+    using testhelpers::ScopedPath;
 
     // Shells started by this process that have ended and were never reaped.
     // (Only shells: JUCE's own display set-up may leave a "gsettings" behind
@@ -134,6 +124,53 @@ TEST_F (FolderOpenerTest, EditorSaysSoWhenNothingOpensThePresetFolder)
         EXPECT_TRUE (editor.getMessageWindow()->isVisible());
         EXPECT_EQ (editor.getMessageWindow()->getMessageText(),
                    juce::String (QvkorvelAudioProcessorEditor::folderNotOpenedText) + "\n" + presets.getFullPathName());
+    }
+
+    testhelpers::forgetSettings();
+}
+
+// "Open Preset Folder" from the main menu and from an FX slot's menu with
+// nothing to open folders, and the editor closed at each point after: while
+// the launches run, once the failure shows, and after it was clicked away.
+TEST_F (FolderOpenerTest, EditorClosesAtAnyPointAfterTheFolderCouldNotBeOpened)
+{
+    testhelpers::forgetSettings();
+    ScopedPath path (bin);
+    installXdgOpen ({});
+
+    enum class CloseWhen { launchesRunning, failureShown, failureDismissed };
+
+    for (auto when : { CloseWhen::launchesRunning, CloseWhen::failureShown, CloseWhen::failureDismissed })
+    {
+        SCOPED_TRACE ((int) when);
+        QvkorvelAudioProcessor processor;
+        processor.presetFolderValue = presets.getFullPathName();
+        processor.fxUnitPresetFolder = presets.getFullPathName();
+
+        std::unique_ptr<juce::AudioProcessorEditor> editorHolder (processor.createEditorIfNeeded());
+        auto* editor = dynamic_cast<QvkorvelAudioProcessorEditor*> (editorHolder.get());
+        ASSERT_NE (editor, nullptr);
+        auto& slot = editor->getMainPanel()->getBandPage (0)->getFxChain().getSlot (0);
+
+        editor->mainMenuItemChosen (MainMenuItemId::OpenPresetFolder);
+        slot.handleFxPresetMenuResult (QvFxUnitMenuHandler::openFolderItem, &slot);
+
+        if (when != CloseWhen::launchesRunning)
+        {
+            EXPECT_TRUE (testhelpers::runMessageLoopUntil ([&] { return editor->getMessageWindow() != nullptr; }, 5000));
+            testhelpers::runMessageLoopFor (300);
+        }
+
+        if (when == CloseWhen::failureDismissed)
+        {
+            editor->hideMessageWindow();
+            testhelpers::runMessageLoopFor (100);
+        }
+
+        processor.editorBeingDeleted (editor);
+        editorHolder.reset();
+        testhelpers::runMessageLoopFor (300);
+        EXPECT_EQ (zombieShells(), 0);
     }
 
     testhelpers::forgetSettings();

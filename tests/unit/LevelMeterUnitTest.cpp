@@ -148,7 +148,7 @@ TEST (LevelMeterUnit, LaysOutThePairAndDigestsOnItsThread)
     // pushes, and a unit shown later digests them.
     const auto closing = juce::Time::getMillisecondCounter();
     unit.reset();
-    EXPECT_LT (juce::Time::getMillisecondCounter() - closing, 600u);
+    EXPECT_LT (juce::Time::getMillisecondCounter() - closing, 2000u);   // a sanity bound: the wait itself has none
     rightFeed.pushMonoSamples (samples.data(), 256);
     QvLevelMeterUnit reopened (&leftFeed, &rightFeed);
     EXPECT_TRUE (testhelpers::runMessageLoopUntil ([&] { return rightFeed.getLevel() > 0.0f; }, 2000));

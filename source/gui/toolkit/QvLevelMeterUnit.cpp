@@ -28,10 +28,13 @@ QvLevelMeterUnit::QvLevelMeterUnit (LevelMeterFeed* a, LevelMeterFeed* b)
             meter->setZoneColours (juce::Colour (0xff00a968), juce::Colour (0xfffff352), juce::Colour (0xffea5549));
 }
 
-// The thread stops before the meters it slices go.
+// The thread stops before the meters it slices go. It is waited for however
+// long a loaded machine keeps it from running: JUCE kills a thread that
+// outlasts a timed wait, and a killed thread takes the host down. Its slices
+// never wait for the message thread, so this wait always ends.
 QvLevelMeterUnit::~QvLevelMeterUnit()
 {
-    meterThread->stopThread (500);
+    meterThread->stopThread (-1);
     meterThread.reset();
 }
 
