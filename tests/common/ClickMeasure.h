@@ -23,16 +23,46 @@ namespace clicktest
                 buffer.setSample (ch, i, amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * sineHz * i / rate));
     }
 
-    // Largest |x[i] - x[i - 1]| for i in [from, to), over every channel.
-    inline float largestStep (const juce::AudioBuffer<float>& buffer, int from, int to)
+    // A step between neighbouring samples: its size and where it lies.
+    struct Step
     {
-        float largest = 0.0f;
+        float size = 0.0f;
+        int channel = 0, index = 0;   // the step from index - 1 to index
+    };
+
+    // Largest |x[i] - x[i - 1]| for i in [from, to), over every channel.
+    inline Step largestStepAt (const juce::AudioBuffer<float>& buffer, int from, int to)
+    {
+        Step largest;
 
         for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
             for (int i = juce::jmax (1, from); i < juce::jmin (to, buffer.getNumSamples()); ++i)
-                largest = juce::jmax (largest, std::abs (buffer.getSample (ch, i) - buffer.getSample (ch, i - 1)));
+            {
+                const float step = std::abs (buffer.getSample (ch, i) - buffer.getSample (ch, i - 1));
+                if (step > largest.size)
+                    largest = { step, ch, i };
+            }
 
         return largest;
+    }
+
+    inline float largestStep (const juce::AudioBuffer<float>& buffer, int from, int to)
+    {
+        return largestStepAt (buffer, from, to).size;
+    }
+
+    // A step against the largest of its neighbours within `reach` samples on
+    // its channel: a smoothly moving signal gives about 1, a click one step
+    // several times those around it.
+    inline float localRatio (const juce::AudioBuffer<float>& buffer, const Step& step, int reach = 6)
+    {
+        float around = 0.0f;
+
+        for (int i = juce::jmax (1, step.index - reach); i <= juce::jmin (buffer.getNumSamples() - 1, step.index + reach); ++i)
+            if (i != step.index)
+                around = juce::jmax (around, std::abs (buffer.getSample (step.channel, i) - buffer.getSample (step.channel, i - 1)));
+
+        return around > 0.0f ? step.size / around : (step.size > 0.0f ? 1.0e9f : 1.0f);
     }
 
     // The step a switch in one sample at `at` would make from signal a to signal b.

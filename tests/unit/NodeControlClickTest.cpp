@@ -10,10 +10,12 @@
 // A knob or button thrown from one end to the other while a 1 kHz sine at 0.5
 // plays: the node's output may move to its new sound, but its largest sample
 // step over the change stays within 1.5 times the largest step it makes
-// settled, before and after.
+// settled, before and after (no swell), and within twice the steps around it
+// (no click).
 namespace
 {
 constexpr float allowedRatio = 1.5f;
+constexpr float allowedLocalRatio = 2.0f;
 
 struct ControlJump
 {
@@ -88,10 +90,16 @@ TEST (NodeControlClicks, ThrowingAControlStepsNoFurtherThanTheSettledSound)
         { 10, 5, "chorus Width" },
         { 11, 3, "flanger Delay" },
         { 11, 1, "flanger Depth" },
+        { 6, 0, "SVF Type" },
+        { 10, 1, "chorus Depth" },
+        { 9, 3, "comb Tone" },
+        { 9, 0, "comb Delay 1" },
+        { 9, 1, "comb Delay 2" },
     };
 
     struct Setting { double rate; int blockSize; };
-    for (const auto setting : { Setting { 48000.0, 256 }, Setting { 44100.0, 512 }, Setting { 96000.0, 128 } })
+    for (const auto setting : { Setting { 48000.0, 256 }, Setting { 48000.0, 512 }, Setting { 44100.0, 512 },
+                                Setting { 96000.0, 128 } })
         for (const auto& jump : jumps)
             for (const bool up : { true, false })
             {
@@ -99,10 +107,18 @@ TEST (NodeControlClicks, ThrowingAControlStepsNoFurtherThanTheSettledSound)
                 const int settle = (int) (0.5 * setting.rate), end = run.out.getNumSamples();
                 const float settled = juce::jmax (clicktest::largestStep (run.out, run.jumpAt - settle, run.jumpAt),
                                                   clicktest::largestStep (run.out, end - settle, end));
-                const float change = clicktest::largestStep (run.out, run.jumpAt, run.jumpAt + (int) (1.0 * setting.rate));
+                const auto change = clicktest::largestStepAt (run.out, run.jumpAt, run.jumpAt + (int) (1.0 * setting.rate));
+                const float local = clicktest::localRatio (run.out, change);
 
-                EXPECT_LE (change, allowedRatio * settled)
-                    << jump.name << (up ? " 0 -> 1" : " 1 -> 0") << " at " << setting.rate << " Hz, blocks of "
-                    << setting.blockSize << ": " << change / settled << " x the settled step";
+                const auto where = [&]
+                {
+                    return testing::Message() << jump.name << (up ? " 0 -> 1" : " 1 -> 0") << " at " << setting.rate
+                                              << " Hz, blocks of " << setting.blockSize << ": step of " << change.size
+                                              << " " << (change.index - run.jumpAt) * 1000.0 / setting.rate
+                                              << " ms after the throw, " << change.size / settled
+                                              << " x the settled step, " << local << " x the steps around it";
+                };
+                EXPECT_LE (change.size, allowedRatio * settled) << where();
+                EXPECT_LE (local, allowedLocalRatio) << where();
             }
 }

@@ -100,8 +100,11 @@ void QvFxNode_Chorus::runLfoWhileWidthMoves (int numSamples)
 
 void QvFxNode_Chorus::renderWet (const juce::dsp::ProcessContextReplacing<float>& context, int numSamples)
 {
-    // While the width moves the delays follow every sample, not every 32nd.
+    // While the width or the depth moves the delays follow every sample, not
+    // every 32nd: a thrown depth moves the delay some 3 samples between
+    // refreshes, and each such jump clicks.
     const bool widthMoving = widthRamp.isSmoothing();
+    const bool sweepMoving = widthMoving || depthRamp.isSmoothing();
     if (widthMoving)
         runLfoWhileWidthMoves (numSamples);
     else
@@ -119,13 +122,13 @@ void QvFxNode_Chorus::renderWet (const juce::dsp::ProcessContextReplacing<float>
 
     for (int n = 0; n < numSamples; ++n)
     {
-        // The 32-sample rhythm runs on while the width moves, so a settled
+        // The 32-sample rhythm runs on while the sweep moves, so a settled
         // chorus refreshes its delays on the same samples as ever.
         const bool due = --controlCountdown < 1;
         if (due)
             controlCountdown = 32;
 
-        if (due || widthMoving)
+        if (due || sweepMoving)
         {
             for (int c = 0; c < channels; ++c)
             {

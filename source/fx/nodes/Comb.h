@@ -19,20 +19,42 @@ public:
     void applyParamsNow (FxNodeParams params) override;
 
 private:
+    // A delay knob that moves unmodulated is crossfaded to, the line read at
+    // both times, instead of gliding there: a glide sweeps the comb's
+    // resonances across whatever plays, which swells. A modulated delay
+    // follows the follower's glide, the sweep being its sound.
+    struct DelayFade
+    {
+        float heard = 0.0f;   // normalised delay read while no fade runs
+        float next = 0.0f;    // normalised delay faded to
+        float toNext = 0.0f;  // 0 .. 1 while fading
+        bool fading = false;
+
+        void start (float target) noexcept;
+        void land() noexcept;
+    };
+
     void updateParams (const FxModBlock& modBlock, const FxNodeParams& p, const bool* flags, int numSamples);
     void runCombLoop (juce::dsp::AudioBlock<float>& block, int numChannels, int numSamples);
 
     float combInput[2] = { 0.0f, 0.0f };    // written into line A at the next sample
-    float allpassInput[2] = { 0.0f, 0.0f }; // written into line B at the next sample
+    float allpassInput[2] = { 0.0f, 0.0f };  // written into line B at the next sample
+    float allpassOutput[2] = { 0.0f, 0.0f }; // written into lineBOutput at the next sample
     float combTimeA = 0.0f;
     float combTimeB = 0.0f;
     bool crossFeedOn = false;
-    // 0 plain, 1 crossed; a switch glides over 300 ms per sample, since a
-    // jump of the loop's source and the right channel's times clicks, and a
-    // faster glide swells the resonance on its way.
+    // 0 plain, 1 crossed; a switch blends the loop's source and the right
+    // channel's plain and detuned reads over 300 ms per sample, since a jump
+    // of either clicks.
     juce::LinearSmoothedValue<float> crossFeed { 0.0f };
     juce::LinearSmoothedValue<float> feedbackAmount { 0.5f }; // per block
     juce::LinearSmoothedValue<float> toneAmount { 0.5f };     // allpass coefficient, per block
     NodeDelayLine lineA;
-    NodeDelayLine lineB;
+    NodeDelayLine lineB;       // the allpass's input, delayed by its time
+    NodeDelayLine lineBOutput; // the allpass's output, delayed the same
+    DelayFade delayFades[2]; // line A, line B
+    bool delayModulated[2] = { false, false };
+    float delayKnob[2] = { 0.0f, 0.0f };      // the block's clipped knobs
+    float followerLast[2] = { 0.0f, 0.0f };   // the follower's last value
+    float fadeStep = 1.0f / 2400.0f;
 };

@@ -16,6 +16,8 @@ void QvFxNode_SVF::prepare (const juce::dsp::ProcessSpec& spec)
     halfInvSampleRate = invSampleRate * 0.5f;
     snapRamp (typeRamp, spec.sampleRate, 0.0005);
     snapRamp (resoRamp, spec.sampleRate, 0.0005);
+    // The weights stand where the type does: nothing slides in the first block.
+    computeSvfMix (juce::jlimit (0.0f, 1.0f, typeRamp.getCurrentValue()));
     reset();
 }
 
@@ -70,7 +72,7 @@ void QvFxNode_SVF::computeSvfMix (float t)
     }
 }
 
-void QvFxNode_SVF::computeCoefficients (float resoShape, float type)
+void QvFxNode_SVF::computeCoefficients (float resoShape)
 {
     const float fs = (float) processSpec.sampleRate;
     const float hi = juce::jmin (20000.0f, fs * 0.5f);
@@ -80,7 +82,6 @@ void QvFxNode_SVF::computeCoefficients (float resoShape, float type)
     svfG = std::tan (fc * juce::MathConstants<float>::twoPi * halfInvSampleRate) * twiceSampleRate * halfInvSampleRate;
     svfDamping = juce::jmax (1.0f - (resoShape * 0.9075f + 0.03f), 0.005f);
     svfNorm = 1.0f / (svfDamping * 2.0f * svfG + 1.0f + svfG * svfG);
-    computeSvfMix (type);
 }
 
 void QvFxNode_SVF::processWithModulation (const juce::dsp::ProcessContextReplacing<float>& context,
@@ -102,6 +103,15 @@ void QvFxNode_SVF::processWithModulation (const juce::dsp::ProcessContextReplaci
     const float* cutoffMod = modulatedFlags[modLaneKnob2] ? modBlock.getChannelPointer (modLaneKnob2) : nullptr;
     float* samples[2] = { block.getChannelPointer (0), channels > 1 ? block.getChannelPointer (1) : nullptr };
 
+    // The type steps once per block: its weights slide there from the last
+    // block's over the block, since a jump of a weight (sqrt is steep near 0)
+    // clicks.
+    const float lastGains[3] = { lpGain, bpGain, hpGain };
+    computeSvfMix (type);
+    const bool sliding = lpGain != lastGains[0] || bpGain != lastGains[1] || hpGain != lastGains[2];
+    const float newGains[3] = { lpGain, bpGain, hpGain };
+    const float slideStep = 1.0f / (float) numSamples;
+
     for (int j = 0; j < numSamples; ++j)
     {
         const float x = juce::jlimit (0.0f, 1.0f, cutoffKnob + (cutoffMod != nullptr ? cutoffMod[j] : 0.0f));
@@ -109,10 +119,18 @@ void QvFxNode_SVF::processWithModulation (const juce::dsp::ProcessContextReplaci
 
         if ((j & 31) == 0)
         {
-            computeCoefficients (resoShape, type);
+            computeCoefficients (resoShape);
             // A high cutoff rings down within a long block: flush per segment so
             // no denormal reaches the output even without flush-to-zero.
             flushStates (channels);
+        }
+
+        if (sliding)
+        {
+            const float along = (float) (j + 1) * slideStep;
+            lpGain = lastGains[0] + (newGains[0] - lastGains[0]) * along;
+            bpGain = lastGains[1] + (newGains[1] - lastGains[1]) * along;
+            hpGain = lastGains[2] + (newGains[2] - lastGains[2]) * along;
         }
 
         const float g = svfG, twoR = 2.0f * svfDamping;
@@ -131,6 +149,10 @@ void QvFxNode_SVF::processWithModulation (const juce::dsp::ProcessContextReplaci
         }
     }
 
+    // Land exactly on the block's weights, whatever the rounding on the way.
+    lpGain = newGains[0];
+    bpGain = newGains[1];
+    hpGain = newGains[2];
     flushStates (channels);
 
     restartIfNonFinite (context.getOutputBlock(), numSamples);
@@ -148,4 +170,5 @@ void QvFxNode_SVF::applyParamsNow (FxNodeParams params)
 {
     typeRamp.setCurrentAndTargetValue (params.knob1);
     resoRamp.setCurrentAndTargetValue (params.knob3);
+    computeSvfMix (juce::jlimit (0.0f, 1.0f, params.knob1));
 }

@@ -5,7 +5,7 @@
 
 // Resonant two-pole zero-delay-feedback state-variable filter whose type knob
 // morphs low-pass, band-pass, high-pass. The cutoff glides per sample; type and
-// resonance move per block.
+// resonance move per block, the type's output weights sliding across it.
 class QvFxNode_SVF : public QvFxUnitProcBase
 {
 public:
@@ -20,7 +20,7 @@ public:
 private:
     void updateParams (const FxModBlock& modBlock, const FxNodeParams& params, const bool* modulatedFlags,
                        int numSamples);
-    void computeCoefficients (float resoShape, float type);
+    void computeCoefficients (float resoShape);
     void computeSvfMix (float type);
     void flushStates (int channels);
 
