@@ -42,6 +42,7 @@ if(QVK_STRAY_SOURCES)
 endif()
 target_sources(QvKorvel PRIVATE ${QVK_SOURCES})
 target_include_directories(QvKorvel PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/source)
+qvk_unity_build(QvKorvel)
 
 # The embedded fonts are fetched, not committed (assets/FONTS.md): each font
 # listed in assets/fonts.sha256 must be in assets/fonts/ with that checksum.

@@ -46,10 +46,12 @@ if [ "$tests" = ON ]; then
     fi
 fi
 
+source scripts/cpu-seconds.sh
+
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_TOOLCHAIN_FILE=cmake/i386-linux.cmake \
       -DQVK_BUILD_TESTS=$tests -DQVK_BUILD_BENCH=OFF "${launcher[@]}" "${emulator[@]}"
-cmake --build "$dir" --target "${targets[@]}"
+cpu_seconds "i386 build" cmake --build "$dir" --target "${targets[@]}"

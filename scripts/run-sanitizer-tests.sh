@@ -18,6 +18,8 @@ jobs=${QVK_JOBS:-$(nproc)}
 unit_tests=1
 [ "${1:-}" = "--fuzz-only" ] && unit_tests=0
 
+source scripts/cpu-seconds.sh
+
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
@@ -30,7 +32,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 
 targets=(qvk_fuzz)
 [ $unit_tests -eq 1 ] && targets+=(qvk_unit_tests)
-cmake --build "$build" -j "$jobs" --target "${targets[@]}"
+cpu_seconds "asan build" cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:strict_string_checks=1:check_initialization_order=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
@@ -38,7 +40,7 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan-suppressions.
 
 if [ $unit_tests -eq 1 ]; then
     echo "=== unit tests under AddressSanitizer + UndefinedBehaviorSanitizer ==="
-    ctest --test-dir "$build" -L unit --output-on-failure -j "$jobs" --timeout 900
+    cpu_seconds "asan unit tests" ctest --test-dir "$build" -L unit --output-on-failure -j "$jobs" --timeout 900
 fi
 
 echo "=== fuzz targets: $([ "$seconds" -gt 0 ] && echo "$seconds s" || echo "$runs runs") each ==="
@@ -49,31 +51,34 @@ rm -rf "$corpus"
 limit=(-runs="$runs")
 [ "$seconds" -gt 0 ] && limit=(-max_total_time="$seconds")
 
-for fuzzer in "$build"/tests/fuzz/qvk_fuzz_*; do
-    name=${fuzzer##*/qvk_fuzz_}
-    [ "$name" = corpus ] && continue
-    seeds=$corpus/seeds/$name
-    mkdir -p "$corpus/found/$name" "$seeds"
-    echo "--- $name"
-    # New inputs go to found/; the seeds stay as written. Artifacts (crashing
-    # inputs) land in build/asan/fuzz-artifacts.
-    mkdir -p "$build/fuzz-artifacts"
-    log=$build/fuzz-artifacts/$name.log
-    # The targets that read XML text mutate with the markup, entities and
-    # names that JUCE's parser and conversions give a meaning to.
-    dict=()
-    case $name in
-        hostchunk|clipboard|presetarchive|settingsfile|fxunitpreset) dict=(-dict=tests/fuzz/xml.dict) ;;
-    esac
-    status=0
-    "$fuzzer" "${limit[@]}" "${dict[@]}" -seed=1 -max_len=131072 -timeout=30 -rss_limit_mb=4096 \
-        -artifact_prefix="$build/fuzz-artifacts/$name-" -print_final_stats=1 \
-        "$corpus/found/$name" "$seeds" >"$log" 2>&1 || status=$?
-    grep -E "^(INFO: seed corpus|Done|stat::(number_of_executed_units|average_exec_per_sec))" "$log" || true
-    if [ $status -ne 0 ]; then
-        tail -n 80 "$log"
-        echo "fuzz target $name FAILED (exit $status); the input is in $build/fuzz-artifacts"
-        exit 1
-    fi
-done
+run_fuzz_targets() {
+    for fuzzer in "$build"/tests/fuzz/qvk_fuzz_*; do
+        name=${fuzzer##*/qvk_fuzz_}
+        [ "$name" = corpus ] && continue
+        seeds=$corpus/seeds/$name
+        mkdir -p "$corpus/found/$name" "$seeds"
+        echo "--- $name"
+        # New inputs go to found/; the seeds stay as written. Artifacts (crashing
+        # inputs) land in build/asan/fuzz-artifacts.
+        mkdir -p "$build/fuzz-artifacts"
+        log=$build/fuzz-artifacts/$name.log
+        # The targets that read XML text mutate with the markup, entities and
+        # names that JUCE's parser and conversions give a meaning to.
+        dict=()
+        case $name in
+            hostchunk|clipboard|presetarchive|settingsfile|fxunitpreset) dict=(-dict=tests/fuzz/xml.dict) ;;
+        esac
+        status=0
+        "$fuzzer" "${limit[@]}" "${dict[@]}" -seed=1 -max_len=131072 -timeout=30 -rss_limit_mb=4096 \
+            -artifact_prefix="$build/fuzz-artifacts/$name-" -print_final_stats=1 \
+            "$corpus/found/$name" "$seeds" >"$log" 2>&1 || status=$?
+        grep -E "^(INFO: seed corpus|Done|stat::(number_of_executed_units|average_exec_per_sec))" "$log" || true
+        if [ $status -ne 0 ]; then
+            tail -n 80 "$log"
+            echo "fuzz target $name FAILED (exit $status); the input is in $build/fuzz-artifacts"
+            exit 1
+        fi
+    done
+}
+cpu_seconds "asan fuzz runs" run_fuzz_targets
 echo "=== sanitizer tests passed ==="

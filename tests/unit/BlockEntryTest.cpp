@@ -6,11 +6,11 @@
 
 namespace
 {
-    constexpr double sampleRate = 48000.0;
-    constexpr int blockSize = 256;
-
     struct BlockEntryTest : ::testing::Test
     {
+        static constexpr double sampleRate = 48000.0;
+        static constexpr int blockSize = 256;
+
         QvkorvelAudioProcessor processor;
         // An identical twin whose engine is run directly: what the engine alone
         // makes of a block, so the block entry's own steps can be checked on top.

@@ -1,57 +1,12 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
-#include "common/AllocationGuard.h"
-#include "common/AudioTestHelpers.h"
+#include "common/AudioThread.h"
 #include "common/EditorRig.h"
 #include "common/MessageLoop.h"
 
-#include <atomic>
-#include <thread>
-
 namespace
 {
-    // Keeps processing noise on its own thread and counts what it allocates.
-    struct AudioThread
-    {
-        explicit AudioThread (QvkorvelAudioProcessor& p) : processor (p)
-        {
-            processor.setRateAndBufferSizeDetails (48000.0, 256);
-            processor.prepareToPlay (48000.0, 256);
-            thread = std::thread ([this]
-            {
-                juce::AudioBuffer<float> buffer (3, 256);
-                juce::MidiBuffer midi;
-                // Warm up outside the count: first blocks may size things once.
-                for (int i = 0; i < 8; ++i)
-                    processor.processBlock (buffer, midi);
-
-                allocation::Guard guard;
-                while (running)
-                {
-                    testhelpers::fillNoise (buffer, 0.5f);
-                    processor.processBlock (buffer, midi);
-                }
-                allocations = guard.count();
-            });
-        }
-
-        ~AudioThread() { stop(); }
-
-        std::size_t stop()
-        {
-            running = false;
-            if (thread.joinable())
-                thread.join();
-            return allocations;
-        }
-
-        QvkorvelAudioProcessor& processor;
-        std::atomic<bool> running { true };
-        std::size_t allocations = 0;
-        std::thread thread;
-    };
-
     juce::File screenshotFolder()
     {
         // The test binary sits in build/test/tests; screenshots go beside it.
@@ -65,7 +20,7 @@ namespace
 TEST (EditorLifecycle, CloseDuringPresetLoadAndWithMenuOpen)
 {
     QvkorvelAudioProcessor processor;
-    AudioThread audio (processor);
+    testhelpers::AudioThread audio (processor);
 
     for (int round = 0; round < 3; ++round)
     {
@@ -87,7 +42,7 @@ TEST (EditorLifecycle, CloseDuringPresetLoadAndWithMenuOpen)
 TEST (EditorLifecycle, TwoEditorsOfTwoInstances)
 {
     QvkorvelAudioProcessor first, second;
-    AudioThread audioFirst (first), audioSecond (second);
+    testhelpers::AudioThread audioFirst (first), audioSecond (second);
 
     std::unique_ptr<juce::AudioProcessorEditor> a (first.createEditorIfNeeded());
     std::unique_ptr<juce::AudioProcessorEditor> b (second.createEditorIfNeeded());

@@ -3,21 +3,16 @@
 
 #include "common/EditorRig.h"
 #include "common/MessageLoop.h"
-
-#include <cstdlib>
+#include "common/PointerRig.h"
 
 // Pop-up menus need a display to place themselves; these run when the test
 // binary has one (ctest starts a copy of it under Xvfb) and skip otherwise.
-namespace
-{
-    bool hasDisplay() { return std::getenv ("DISPLAY") != nullptr; }
-}
 
 // Both menus open inside the editor; closing the editor with a menu open
 // leaves nothing behind that could call it.
 TEST (EditorOnDisplay, MenusOpenInsideTheEditorAndDieWithIt)
 {
-    if (! hasDisplay())
+    if (! testhelpers::hasDisplay())
         GTEST_SKIP() << "no display";
 
     testhelpers::forgetSettings();

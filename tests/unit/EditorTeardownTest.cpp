@@ -1,7 +1,7 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
-#include "common/AudioTestHelpers.h"
+#include "common/AudioThread.h"
 #include "common/EditorRig.h"
 #include "common/MessageLoop.h"
 #include "common/PointerRig.h"
@@ -26,36 +26,6 @@ namespace
 
     const juce::String meterThreadName ("Meter Thread");
 
-    // Keeps processing noise on a thread of its own, as a host's audio thread does.
-    struct AudioThread
-    {
-        explicit AudioThread (QvkorvelAudioProcessor& p) : processor (p)
-        {
-            processor.setRateAndBufferSizeDetails (48000.0, 256);
-            processor.prepareToPlay (48000.0, 256);
-            thread = std::thread ([this]
-            {
-                juce::AudioBuffer<float> buffer (3, 256);
-                juce::MidiBuffer midi;
-
-                while (running)
-                {
-                    testhelpers::fillNoise (buffer, 0.5f);
-                    processor.processBlock (buffer, midi);
-                }
-            });
-        }
-
-        ~AudioThread()
-        {
-            running = false;
-            thread.join();
-        }
-
-        QvkorvelAudioProcessor& processor;
-        std::atomic<bool> running { true };
-        std::thread thread;
-    };
 }
 
 // A thread that a loaded machine keeps from leaving is waited for, however
@@ -115,7 +85,7 @@ TEST (EditorTeardown, EditorsBuiltAndDeletedUnderLoadEndEveryThread)
     testhelpers::LogRecorder log;
     {
         QvkorvelAudioProcessor processor;
-        AudioThread audio (processor);
+        testhelpers::AudioThread audio (processor);
         testhelpers::BusyLoad load (1);
 
         for (int round = 0; round < editorRounds; ++round)

@@ -4,11 +4,11 @@
 #include "common/EditorRig.h"
 #include "common/GlyphRecorder.h"
 #include "common/MessageLoop.h"
+#include "common/PointerRig.h"
 #include "gui/panels/MainPanel.h"
 #include "gui/panels/MessageWindow.h"
 #include "gui/toolkit/QvCLAF_Base.h"
 
-#include <cstdlib>
 #include <map>
 
 #ifndef QVK_GALLERY_DIR
@@ -291,8 +291,6 @@ TEST (MenuItemLook, IdealSizeHoldsTheDrawnText)
 // the test binary and skip without one.
 namespace
 {
-    bool hasDisplay() { return std::getenv ("DISPLAY") != nullptr; }
-
     std::vector<juce::Component*> openMenuWindows (juce::Component& editor)
     {
         std::vector<juce::Component*> windows;
@@ -366,7 +364,7 @@ namespace
 // shortened and does not stretch its menu across the editor.
 TEST (EditorOnDisplay, MenusFitTheirItemsAtEveryScale)
 {
-    if (! hasDisplay())
+    if (! testhelpers::hasDisplay())
         GTEST_SKIP() << "no display";
 
     testhelpers::forgetSettings();
@@ -448,7 +446,7 @@ TEST (EditorOnDisplay, MenusFitTheirItemsAtEveryScale)
 // the type and source menus open inside the editor, not in the window around it.
 TEST (EditorOnDisplay, MenusOpenInsideATransformedEditor)
 {
-    if (! hasDisplay())
+    if (! testhelpers::hasDisplay())
         GTEST_SKIP() << "no display";
 
     testhelpers::forgetSettings();

@@ -10,8 +10,6 @@ namespace
 using LookGallery::Group;
 using LookGallery::Sample;
 
-constexpr float pi = juce::MathConstants<float>::pi;
-
 struct KnobState
 {
     juce::String name;
@@ -33,7 +31,7 @@ struct KnobSample : juce::Component
         slider.setName (s.name);
         slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
         slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 20, 20);
-        slider.setRotaryParameters (1.2f * pi, 2.8f * pi, true);
+        slider.setRotaryParameters (1.2f * juce::MathConstants<float>::pi, 2.8f * juce::MathConstants<float>::pi, true);
         slider.setRange (0.0, 1.0, 0.0);
         slider.setValue (s.value, juce::dontSendNotification);
         slider.setEnabled (s.enabled);
@@ -58,13 +56,13 @@ template <typename Look>
 void drawCaptioned (Look& look, juce::Graphics& g, juce::Slider& s, bool hover)
 {
     const auto pos = (float) s.valueToProportionOfLength (s.getValue());
-    look.drawRotarySliderWithMouse (g, s.getWidth(), pos, 1.2f * pi, 2.8f * pi, s, hover);
+    look.drawRotarySliderWithMouse (g, s.getWidth(), pos, 1.2f * juce::MathConstants<float>::pi, 2.8f * juce::MathConstants<float>::pi, s, hover);
 }
 
 void drawRing (QvCLAF_ModKnob& look, juce::Graphics& g, juce::Slider& s, bool hover)
 {
     const auto pos = (float) s.valueToProportionOfLength (s.getValue());
-    look.drawRotarySliderWithMouse (g, 0, 0, s.getWidth(), s.getHeight(), pos, 1.05f * pi, 2.95f * pi, s, hover);
+    look.drawRotarySliderWithMouse (g, 0, 0, s.getWidth(), s.getHeight(), pos, 1.05f * juce::MathConstants<float>::pi, 2.95f * juce::MathConstants<float>::pi, s, hover);
 }
 
 void drawSmoothing (QvCLAF_SmthSlider& look, juce::Graphics& g, juce::Slider& s, bool hover)

@@ -8,7 +8,7 @@
 
 namespace
 {
-    const juce::Colour unlit { 0xff423f3f }, green { 0xff00a968 }, yellow { 0xfffff352 }, red { 0xffea5549 };
+    const juce::Colour unlit { 0xff423f3f }, safeGreen { 0xff00a968 }, warnYellow { 0xfffff352 }, overRed { 0xffea5549 };
 
     // Pushes into the meter's feed and lets the meter's time slice digest it.
     void feed (LevelMeterFeed& meterFeed, QvMeter& meter, float value, int count = 256)
@@ -50,7 +50,7 @@ TEST (MeterFace, LitSegmentsShowFromTheBottomUp)
 
         for (int i = 1; i <= 16; ++i)
         {
-            const auto zone = i <= 12 ? green : (i <= 14 ? yellow : red);
+            const auto zone = i <= 12 ? safeGreen : (i <= 14 ? warnYellow : overRed);
             EXPECT_EQ (segmentColour (image, i), i <= c.lit ? zone : unlit) << "level " << c.level << " segment " << i;
         }
 
@@ -164,7 +164,7 @@ TEST (LevelMeterUnit, MetersWithoutASizeRenderOnTheFirstLayout)
 
     unit.setSize (42, 163);
     const auto image = snapshot (left);
-    EXPECT_EQ (image.getPixelAt (image.getWidth() / 2, image.getHeight() - 5), green);
+    EXPECT_EQ (image.getPixelAt (image.getWidth() / 2, image.getHeight() - 5), safeGreen);
 }
 
 namespace

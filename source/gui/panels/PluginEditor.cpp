@@ -2,6 +2,7 @@
 #include "gui/panels/MainPanel.h"
 #include "gui/panels/MessageWindow.h"
 #include "core/PluginProcessor.h"
+#include "gui/toolkit/ColourPalette.h"
 
 namespace
 {
@@ -11,15 +12,6 @@ namespace
     constexpr int windowSizeSaveDelayMs = 300;
 
     const juce::Colour tooltipTextColour (0xffaaaaaa);
-
-    // A colour with red, green and blue scaled and truncated, alpha kept.
-    juce::Colour scaledRgb (juce::Colour c, float factor)
-    {
-        return juce::Colour ((juce::uint8) (int) ((float) c.getRed() * factor),
-                             (juce::uint8) (int) ((float) c.getGreen() * factor),
-                             (juce::uint8) (int) ((float) c.getBlue() * factor),
-                             c.getAlpha());
-    }
 
     // The extension as the drop rule reads it: from the last '.' after the last separator.
     juce::String dropExtension (const juce::String& path)

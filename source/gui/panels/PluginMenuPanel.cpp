@@ -2,20 +2,11 @@
 #include "gui/panels/MainMenuItemId.h"
 #include "gui/panels/PluginEditor.h"
 #include "core/PluginProcessor.h"
+#include "gui/toolkit/ColourPalette.h"
 #include "gui/toolkit/TextFit.h"
 
 namespace
 {
-
-    // A colour with red, green and blue scaled and truncated, alpha kept.
-    juce::Colour scaledRgb (juce::Colour c, float factor)
-    {
-        return juce::Colour ((juce::uint8) (int) ((float) c.getRed() * factor),
-                             (juce::uint8) (int) ((float) c.getGreen() * factor),
-                             (juce::uint8) (int) ((float) c.getBlue() * factor),
-                             c.getAlpha());
-    }
-
     int roundScaled (int w, float proportion)
     {
         // Halves go to the even neighbour, as the layout asks.

@@ -79,4 +79,13 @@ namespace captionedknob
     juce::Colour textColour (juce::Slider&, bool active);
 
     inline int trunc (float v) noexcept { return (int) v; }
+
+    // Mouse over a knob counts only while the knob is enabled.
+    inline bool hovering (const juce::Slider& slider, bool mouseOverOrDragging)
+    {
+        return mouseOverOrDragging && slider.isEnabled();
+    }
+
+    // The pointer of the knobs with a light pointer.
+    inline const juce::Colour pointerWhite = juce::Colours::white.darker (0.1f);   // 0xffe7e7e7
 }

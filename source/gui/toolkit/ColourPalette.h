@@ -23,3 +23,12 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ColourPalette)
 };
+
+// A colour with red, green and blue scaled and truncated, alpha kept.
+inline juce::Colour scaledRgb (juce::Colour c, float factor)
+{
+    return juce::Colour ((juce::uint8) (int) ((float) c.getRed() * factor),
+                         (juce::uint8) (int) ((float) c.getGreen() * factor),
+                         (juce::uint8) (int) ((float) c.getBlue() * factor),
+                         c.getAlpha());
+}

@@ -5,13 +5,6 @@ using namespace captionedknob;
 
 namespace
 {
-    const juce::Colour pointerWhite = juce::Colours::white.darker (0.1f);   // 0xffe7e7e7
-
-    bool hovering (const juce::Slider& slider, bool mouseOverOrDragging)
-    {
-        return mouseOverOrDragging && slider.isEnabled();
-    }
-
     // Band-control and crossover knobs share everything but their proportions.
     Recipe centreByValueRecipe (juce::Slider& slider, bool hover)
     {

@@ -12,18 +12,10 @@ namespace
     const juce::String unusedName { "----" };
     const juce::String filterTypeName { "Type" };
 
-    // Mouse over a knob counts only while the knob is enabled.
-    bool hovering (const juce::Slider& slider, bool mouseOverOrDragging)
-    {
-        return mouseOverOrDragging && slider.isEnabled();
-    }
-
     bool isActive (const juce::Slider& slider)
     {
         return slider.isEnabled() && slider.getName() != unusedName;
     }
-
-    const juce::Colour pointerWhite = juce::Colours::white.darker (0.1f);   // 0xffe7e7e7
 }
 
 //==============================================================================
