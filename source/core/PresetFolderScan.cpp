@@ -1,5 +1,5 @@
 #include "core/PresetFolderScan.h"
-#include "core/SafeXmlParser.h"
+#include "text/Utf8Check.h"
 
 #include <algorithm>
 #include <cstring>
@@ -82,7 +82,7 @@ namespace
                 // from an old archive or a FAT stick) cannot become a String or
                 // a File that names the entry, so it is left out.
                 const auto nameBytes = std::strlen (rawName);
-                if (! SafeXmlParser::isValidUtf8 (rawName, nameBytes))
+                if (! isValidUtf8 (rawName, nameBytes))
                     continue;
 
                 const auto name = juce::String::fromUTF8 (rawName, (int) nameBytes);

@@ -23,10 +23,6 @@ namespace SafeXmlParser
     // each after a search through those before it.
     constexpr int maxElements = 1000;
 
-    // Strict UTF-8: no overlong forms, surrogates, code points past U+10FFFF,
-    // sequences cut off at the end, or NUL bytes.
-    bool isValidUtf8 (const char* data, std::size_t size) noexcept;
-
     bool hasDocumentTypeDeclaration (const char* data, std::size_t size) noexcept;
 
     // Why a document is refused before parsing, or `none`.

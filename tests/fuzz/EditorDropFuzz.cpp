@@ -1,8 +1,8 @@
 #include "FuzzHarness.h"
 
 #include "common/X11FileDrop.h"
-#include "core/SafeXmlParser.h"
 #include "gui/panels/PluginEditor.h"
+#include "text/Utf8Check.h"
 
 #include <cstring>
 
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto files = testhelpers::filesFromUriList (data, size);
 
     for (const auto& path : files)
-        if (! SafeXmlParser::isValidUtf8 (path.toRawUTF8(), std::strlen (path.toRawUTF8())))
+        if (! isValidUtf8 (path.toRawUTF8(), std::strlen (path.toRawUTF8())))
             fuzzing::Harness::fail ("a dropped path is not UTF-8", 0, 0.0);
 
     if (editor->isInterestedInFileDrag (files))

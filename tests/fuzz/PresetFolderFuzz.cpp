@@ -2,9 +2,9 @@
 
 #include "common/RawFileNames.h"
 #include "core/PresetFolderScan.h"
-#include "core/SafeXmlParser.h"
 #include "gui/panels/FxUnitMenuHandler.h"
 #include "gui/panels/MainMenuHandler.h"
+#include "text/Utf8Check.h"
 
 #include <cstring>
 #include <string>
@@ -33,7 +33,7 @@ namespace
         const auto path = file.getFullPathName();
         const auto* bytes = path.toRawUTF8();
 
-        if (! SafeXmlParser::isValidUtf8 (bytes, std::strlen (bytes)))
+        if (! isValidUtf8 (bytes, std::strlen (bytes)))
             fuzzing::Harness::fail ("a listed path is not UTF-8", 0, 0.0);
 
         if (! file.exists())

@@ -6,6 +6,7 @@
 #include "core/PluginProcessor.h"
 #include "core/PresetArchive.h"
 #include "core/SafeXmlParser.h"
+#include "text/Utf8Check.h"
 
 #include <cmath>
 #include <limits>
@@ -351,7 +352,7 @@ TEST (SafeXmlParser, Utf8ValidationTable)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (SafeXmlParser::isValidUtf8 (c.bytes, c.size), c.valid) << c.bytes;
+        EXPECT_EQ (isValidUtf8 (c.bytes, c.size), c.valid) << c.bytes;
 }
 
 TEST_F (HostileInputTest, CompressedOrBinarySettingsFileGivesDefaultsAndStaysUntouched)

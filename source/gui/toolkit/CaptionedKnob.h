@@ -86,6 +86,8 @@ namespace captionedknob
         return mouseOverOrDragging && slider.isEnabled();
     }
 
-    // The pointer of the knobs with a light pointer.
-    inline const juce::Colour pointerWhite = juce::Colours::white.darker (0.1f);   // 0xffe7e7e7
+    // The pointer of the knobs with a light pointer: white darkened by 0.1.
+    // A literal, since a shared constant's start-up may run before the
+    // framework's own colour constants are set.
+    inline const juce::Colour pointerWhite { 0xffe7e7e7 };
 }
