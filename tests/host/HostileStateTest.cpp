@@ -3,6 +3,7 @@
 
 #include "common/HostStateForms.h"
 #include "common/HostedPlugin.h"
+#include "common/MessageLoop.h"
 
 #include <string>
 
@@ -15,7 +16,10 @@ namespace
 {
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 256;
-    constexpr double refusalBoundMs = 300.0;   // generous: a refusal reads the text once
+    // Generous: a refusal reads the text once. Counted beyond what the host
+    // itself spends handing over a state of that size (its own copies and
+    // encodings, a good part of the time on a loaded 32-bit machine).
+    constexpr double refusalBoundMs = 300.0;
 
     std::unique_ptr<juce::AudioPluginInstance> loadPrepared (Format format)
     {
@@ -40,15 +44,6 @@ namespace
         plugin.processBlock (buffer, midi);
     }
 
-    void changeSomeParameters (juce::AudioPluginInstance& plugin)
-    {
-        auto params = plugin.getParameters();
-        for (int i : { 4, 10, 11, 200, 529, 612 })
-            params[i]->setValueNotifyingHost (0.125f + 0.0625f * (float) (i % 7));
-
-        runOneBlock (plugin);   // a hosted VST3 hands parameter changes over with the next block
-    }
-
     juce::MemoryBlock hostState (juce::AudioPluginInstance& plugin)
     {
         juce::MemoryBlock state;
@@ -60,6 +55,20 @@ namespace
     {
         const auto state = hostState (plugin);
         return hosting::pluginChunkText (format == Format::vst3 ? hosting::vst3ComponentState (state) : state);
+    }
+
+    // Moves a few parameters through the host's side and waits for the preset
+    // name's modified mark, which the plug-in adds 300 ms after a change: from
+    // then on only a restore can change the state.
+    void changeSomeParameters (Format format, juce::AudioPluginInstance& plugin)
+    {
+        auto params = plugin.getParameters();
+        for (int i : { 4, 10, 11, 200, 529, 612 })
+            params[i]->setValueNotifyingHost (0.125f + 0.0625f * (float) (i % 7));
+
+        runOneBlock (plugin);   // a hosted VST3 hands parameter changes over with the next block
+        EXPECT_TRUE (testhelpers::runMessageLoopUntil ([&] { return chunkTextOf (format, plugin).find ("presetName=\"Preset*\"")
+                                                                        != std::string::npos; }, 5000));
     }
 
     // The plug-in's chunk holding `text`, as the format's host hands it over.
@@ -96,7 +105,7 @@ TEST (HostileState, Base64AttributesAreIgnoredAndTheStateApplies)
         SCOPED_TRACE (hosting::formatName (format));
         auto source = loadPrepared (format);
         ASSERT_NE (source, nullptr);
-        changeSomeParameters (*source);
+        changeSomeParameters (format, *source);
         const auto saved = chunkTextOf (format, *source);
         ASSERT_GT (saved.size(), 10000u);
 
@@ -148,10 +157,11 @@ TEST (HostileState, MarkupTheParserReadsOtherwiseIsRefusedQuicklyAndChangesNothi
             SCOPED_TRACE (hosting::formatName (format) + ", " + input.name);
             auto plugin = loadPrepared (format);
             ASSERT_NE (plugin, nullptr);
-            changeSomeParameters (*plugin);
+            changeSomeParameters (format, *plugin);
             const auto before = chunkTextOf (format, *plugin);
 
-            EXPECT_LT (restoreTakingMs (*plugin, hostStateHolding (format, *plugin, input.text)), refusalBoundMs);
+            const auto handOverMs = restoreTakingMs (*plugin, hostStateHolding (format, *plugin, std::string (input.text.size(), ' ')));
+            EXPECT_LT (restoreTakingMs (*plugin, hostStateHolding (format, *plugin, input.text)) - handOverMs, refusalBoundMs);
             runOneBlock (*plugin);
             EXPECT_EQ (chunkTextOf (format, *plugin), before);
         }
