@@ -75,4 +75,14 @@ namespace hosting
         std::memcpy (header + headerBytes - 4, &chunkSize, 4);
         return bank;
     }
+
+    // `times` copies of `s` in a row: the runs hostile texts are made of.
+    inline std::string repeated (const std::string& s, int times)
+    {
+        std::string result;
+        result.reserve (s.size() * (size_t) times);
+        for (int i = 0; i < times; ++i)
+            result += s;
+        return result;
+    }
 }

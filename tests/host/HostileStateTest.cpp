@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "common/HostStateForms.h"
-#include "common/HostedPlugin.h"
+#include "common/HostedPluginFixture.h"
 #include "common/MessageLoop.h"
 
 #include <string>
@@ -21,28 +21,8 @@ namespace
     // encodings, a good part of the time on a loaded 32-bit machine).
     constexpr double refusalBoundMs = 300.0;
 
-    std::unique_ptr<juce::AudioPluginInstance> loadPrepared (Format format)
-    {
-        juce::String error;
-        auto plugin = hosting::load (format, sampleRate, blockSize, error);
-        EXPECT_NE (plugin, nullptr) << error;
-
-        if (plugin != nullptr)
-        {
-            plugin->enableAllBuses();
-            plugin->prepareToPlay (sampleRate, blockSize);
-        }
-
-        return plugin;
-    }
-
-    void runOneBlock (juce::AudioPluginInstance& plugin)
-    {
-        juce::AudioBuffer<float> buffer (juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()), blockSize);
-        buffer.clear();
-        juce::MidiBuffer midi;
-        plugin.processBlock (buffer, midi);
-    }
+    std::unique_ptr<juce::AudioPluginInstance> loadPrepared (Format format) { return hosting::loadPrepared (format, sampleRate, blockSize); }
+    void runOneBlock (juce::AudioPluginInstance& plugin)                     { hosting::runSilentBlock (plugin, blockSize); }
 
     juce::MemoryBlock hostState (juce::AudioPluginInstance& plugin)
     {
@@ -85,14 +65,6 @@ namespace
         return juce::Time::getMillisecondCounterHiRes() - start;
     }
 
-    std::string repeated (const std::string& s, int times)
-    {
-        std::string result;
-        result.reserve (s.size() * (size_t) times);
-        for (int i = 0; i < times; ++i)
-            result += s;
-        return result;
-    }
 }
 
 // JUCE's conversion of an element's attributes to a value set decodes each one
@@ -142,12 +114,12 @@ TEST (HostileState, Base64AttributesAreIgnoredAndTheStateApplies)
 // one value built an entity at a time (quadratic time).
 TEST (HostileState, MarkupTheParserReadsOtherwiseIsRefusedQuicklyAndChangesNothing)
 {
-    const auto levels = repeated ("<A>", 2700);
+    const auto levels = hosting::repeated ("<A>", 2700);
     const struct { const char* name; std::string text; } inputs[] = {
         { "nested behind skipped quotes",
-          "<QVKORVEL presetName=\"Nested\">" + repeated ("<B a=\"&#x\" b=\"" + levels + "\">", 20) + "</QVKORVEL>" },
+          "<QVKORVEL presetName=\"Nested\">" + hosting::repeated ("<B a=\"&#x\" b=\"" + levels + "\">", 20) + "</QVKORVEL>" },
         { "one value of 200,000 entities",
-          "<QVKORVEL presetName=\"&#x\" " + repeated ("&lt; ", 200000) + "x=\"\" low_bandctrl_in=\"1\"/>" },
+          "<QVKORVEL presetName=\"&#x\" " + hosting::repeated ("&lt; ", 200000) + "x=\"\" low_bandctrl_in=\"1\"/>" },
     };
 
     for (auto format : { Format::vst3, Format::vst2 })

@@ -1,7 +1,7 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
-#include "common/HostedPlugin.h"
+#include "common/HostedPluginFixture.h"
 
 using hosting::Format;
 
@@ -12,28 +12,8 @@ namespace
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 256;
 
-    std::unique_ptr<juce::AudioPluginInstance> loadPrepared (Format format)
-    {
-        juce::String error;
-        auto plugin = hosting::load (format, sampleRate, blockSize, error);
-        EXPECT_NE (plugin, nullptr) << error;
-
-        if (plugin != nullptr)
-        {
-            plugin->enableAllBuses();
-            plugin->prepareToPlay (sampleRate, blockSize);
-        }
-
-        return plugin;
-    }
-
-    void runOneBlock (juce::AudioPluginInstance& plugin)
-    {
-        juce::AudioBuffer<float> buffer (juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()), blockSize);
-        buffer.clear();
-        juce::MidiBuffer midi;
-        plugin.processBlock (buffer, midi);
-    }
+    std::unique_ptr<juce::AudioPluginInstance> loadPrepared (Format format) { return hosting::loadPrepared (format, sampleRate, blockSize); }
+    void runOneBlock (juce::AudioPluginInstance& plugin)                     { hosting::runSilentBlock (plugin, blockSize); }
 
     // Moves a spread of parameters away from their defaults through the host's side.
     void changeSomeParameters (juce::AudioPluginInstance& plugin)

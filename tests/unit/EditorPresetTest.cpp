@@ -1,49 +1,22 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
+#include "common/EditorPresetFixture.h"
 #include "common/EditorRig.h"
 #include "common/FreshHome.h"
 #include "common/MessageLoop.h"
-#include "common/TempFolderFixture.h"
 #include "gui/panels/MainPanel.h"
 #include "gui/panels/MessageWindow.h"
 #include "gui/panels/TooltipComponent.h"
 
-using testhelpers::RecordingEditor;
 using testhelpers::plainValue;
 
 namespace
 {
     const juce::String knobId ("low_unit1_knob1");
 
-    struct EditorPresetTest : testhelpers::TempFolderFixture
+    struct EditorPresetTest : testhelpers::EditorPresetFixture
     {
-        std::unique_ptr<QvkorvelAudioProcessor> processorHolder { (testhelpers::forgetSettings(), new QvkorvelAudioProcessor()) };
-        QvkorvelAudioProcessor& processor = *processorHolder;
-        std::unique_ptr<RecordingEditor> editor;
-
-        void SetUp() override
-        {
-            TempFolderFixture::SetUp();
-            processor.presetFolderValue = folder.getFullPathName();
-            editor = std::make_unique<RecordingEditor> (processor);
-            waitUntilIdle();
-        }
-
-        void TearDown() override
-        {
-            editor.reset();
-            processorHolder.reset();
-            testhelpers::forgetSettings();
-            TempFolderFixture::TearDown();
-        }
-
-        void waitUntilIdle()
-        {
-            ASSERT_TRUE (testhelpers::runMessageLoopUntil ([&] { return ! editor->isPresetLoadBusy()
-                                                                        && ! processor.presetChangePending.load(); }, 3000));
-        }
-
         void setKnob (float value)
         {
             processor.setParameterValue (processor.getParameterIds().indexOf (knobId), value);

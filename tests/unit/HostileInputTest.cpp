@@ -1,6 +1,7 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
+#include "common/HostStateForms.h"
 #include "common/TempFolderFixture.h"
 #include "core/FxUnitPresetFile.h"
 #include "core/PluginProcessor.h"
@@ -43,17 +44,6 @@ namespace
         return block;
     }
 
-    // "VC2!", the text's length, the text and a terminating zero, as the host stores it.
-    juce::MemoryBlock rawChunk (const std::string& bytes)
-    {
-        juce::MemoryOutputStream out;
-        out.write ("VC2!", 4);
-        out.writeInt ((int) bytes.size());
-        out.write (bytes.data(), bytes.size());
-        out.writeByte (0);
-        return out.getMemoryBlock();
-    }
-
     // The clipboard hands over whatever bytes it holds, up to a zero.
     juce::String clipboardText (const std::string& bytes) { return juce::String (juce::CharPointer_UTF8 (bytes.c_str())); }
 
@@ -90,7 +80,7 @@ namespace
             {
                 case Door::chunk:
                 {
-                    const auto chunk = rawChunk (bytes);
+                    const auto chunk = hosting::pluginChunk (bytes);
                     startClock();
                     processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
                     stopClock();
@@ -163,15 +153,6 @@ namespace
 
     constexpr double refusalBoundMs = 300.0;   // generous: a refusal reads the text once
 
-    std::string repeated (const std::string& s, int times)
-    {
-        std::string result;
-        result.reserve (s.size() * (size_t) times);
-        for (int i = 0; i < times; ++i)
-            result += s;
-        return result;
-    }
-
     // The shape each door expects, with `inner` inside the document element.
     std::string document (Door door, const std::string& inner = {}, const std::string& value = "Pasted")
     {
@@ -232,11 +213,11 @@ TEST_F (HostileInputTest, HostileTextIsRefusedAtEveryDoor)
 // built an entity at a time (quadratic time).
 TEST_F (HostileInputTest, MarkupTheParserReadsOtherwiseIsRefusedQuicklyAtEveryDoor)
 {
-    const auto levels = repeated ("<A>", 2700);
+    const auto levels = hosting::repeated ("<A>", 2700);
     const struct { const char* name; std::string inner, value; } cases[] = {
-        { "nested behind an unfinished escape", repeated ("<B a=\"&#x\" b=\"" + levels + "\">", 20), "Nested" },
-        { "nested behind a stray quote", repeated ("<B \"" + levels + "\">", 20), "Nested" },
-        { "one value of 200,000 entities", {}, "&#x\" " + repeated ("&lt; ", 200000) + "x=\"" },
+        { "nested behind an unfinished escape", hosting::repeated ("<B a=\"&#x\" b=\"" + levels + "\">", 20), "Nested" },
+        { "nested behind a stray quote", hosting::repeated ("<B \"" + levels + "\">", 20), "Nested" },
+        { "one value of 200,000 entities", {}, "&#x\" " + hosting::repeated ("&lt; ", 200000) + "x=\"" },
     };
 
     for (const auto& c : cases)
@@ -295,7 +276,7 @@ TEST_F (HostileInputTest, DocumentsOfVeryManyElementsAreRefusedQuicklyAtEveryDoo
 
     const auto withElements = [] (int count)
     {
-        return "<QVKORVEL>" + repeated ("<e/>", count - 1) + "</QVKORVEL>";
+        return "<QVKORVEL>" + hosting::repeated ("<e/>", count - 1) + "</QVKORVEL>";
     };
 
     EXPECT_NE (SafeXmlParser::parse (withElements (SafeXmlParser::maxElements)), nullptr);
@@ -311,7 +292,7 @@ TEST_F (HostileInputTest, SettingsValuesThatReadAsRefusedMarkupAreRefused)
 {
     const std::string hostile[] = {
         "&lt;!DOCTYPE x [&lt;!ENTITY a &quot;x&amp;a;&quot;&gt;]&gt;&lt;x&gt;&amp;a;&lt;/x&gt;",
-        " &#10;&lt;a&gt;" + repeated ("&lt;b&gt;", SafeXmlParser::maxNestingDepth) + "&lt;/a&gt;",
+        " &#10;&lt;a&gt;" + hosting::repeated ("&lt;b&gt;", SafeXmlParser::maxNestingDepth) + "&lt;/a&gt;",
     };
 
     for (const auto& value : hostile)
@@ -325,7 +306,7 @@ TEST_F (HostileInputTest, SettingsValuesThatReadAsRefusedMarkupAreRefused)
 TEST_F (HostileInputTest, InstructionWithAnInvalidLeadByteIsRefusedWithoutOverread)
 {
     const std::string five ("<?\xf8" "ab", 5);
-    const auto chunk = rawChunk (five);
+    const auto chunk = hosting::pluginChunk (five);
     EXPECT_EQ (chunk.getSize(), 14u);
 
     for (auto door : { Door::chunk, Door::paste })

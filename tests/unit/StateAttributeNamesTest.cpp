@@ -1,10 +1,9 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
+#include "common/EditorPresetFixture.h"
 #include "common/EditorRig.h"
 #include "common/HostStateForms.h"
-#include "common/MessageLoop.h"
-#include "common/TempFolderFixture.h"
 
 #include <functional>
 #include <sys/resource.h>
@@ -49,33 +48,8 @@ namespace
         "base64:low_unit1_knob1=\"8.AAAAAAAAAAA=\"",   // decoded, its name would be the knob's
     };
 
-    struct StateAttributeNamesTest : testhelpers::TempFolderFixture
+    struct StateAttributeNamesTest : testhelpers::EditorPresetFixture
     {
-        std::unique_ptr<QvkorvelAudioProcessor> processorHolder { (testhelpers::forgetSettings(), new QvkorvelAudioProcessor()) };
-        QvkorvelAudioProcessor& processor = *processorHolder;
-        std::unique_ptr<testhelpers::RecordingEditor> editor;
-
-        void SetUp() override
-        {
-            TempFolderFixture::SetUp();
-            editor = std::make_unique<testhelpers::RecordingEditor> (processor);
-            waitUntilIdle();
-        }
-
-        void TearDown() override
-        {
-            editor.reset();
-            processorHolder.reset();
-            testhelpers::forgetSettings();
-            TempFolderFixture::TearDown();
-        }
-
-        void waitUntilIdle()
-        {
-            EXPECT_TRUE (testhelpers::runMessageLoopUntil ([&] { return ! editor->isPresetLoadBusy()
-                                                                        && ! processor.presetChangePending.load(); }, 3000));
-        }
-
         juce::File archiveHolding (const std::string& text)
         {
             return testhelpers::writeZip (folder.getChildFile ("Saved.zip"), "Saved.qvpreset", juce::String::fromUTF8 (text.c_str()));
