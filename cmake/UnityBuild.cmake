@@ -16,6 +16,9 @@ function(qvk_unity_build target)
     endif()
 
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # A test fixture in an anonymous namespace is fine in a source of its own;
+    # GCC warns about it once the source is included into a batch.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 
     # JUCE's module sources set options of their own before they include the
     # module headers: each stays a translation unit of its own.

@@ -21,7 +21,7 @@ namespace
    #if QVK_SANITIZE
     constexpr int editorRounds = 16;
    #else
-    constexpr int editorRounds = 100;
+    constexpr int editorRounds = 200;
    #endif
 
     const juce::String meterThreadName ("Meter Thread");
