@@ -2,7 +2,7 @@
 
 #include <JuceHeader.h>
 
-#include <cstdlib>
+#include "common/ScopedEnvVar.h"
 
 namespace testhelpers
 {
@@ -13,26 +13,17 @@ namespace testhelpers
     {
         ScopedFreshHome()
         {
-            if (const char* old = std::getenv ("HOME"))
-                previous = old;
-
             home.createDirectory();
-            setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
         }
 
         ~ScopedFreshHome()
         {
-            if (previous.isNotEmpty())
-                setenv ("HOME", previous.toRawUTF8(), 1);
-            else
-                unsetenv ("HOME");
-
             home.deleteRecursively();
         }
 
         juce::TemporaryFile holder { "home" };
         const juce::File home { holder.getFile() };
-        juce::String previous;
+        ScopedEnvVar homeVariable { "HOME", home.getFullPathName() };
 
         JUCE_DECLARE_NON_COPYABLE (ScopedFreshHome)
     };

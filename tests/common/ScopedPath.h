@@ -2,7 +2,7 @@
 
 #include <JuceHeader.h>
 
-#include <cstdlib>
+#include "common/ScopedEnvVar.h"
 
 namespace testhelpers
 {
@@ -10,15 +10,8 @@ namespace testhelpers
     // plug-in starts (xdg-open) are the test's, or missing.
     struct ScopedPath
     {
-        explicit ScopedPath (const juce::File& folder)
-        {
-            if (const char* old = std::getenv ("PATH"))
-                previous = old;
-            setenv ("PATH", folder.getFullPathName().toRawUTF8(), 1);
-        }
+        explicit ScopedPath (const juce::File& folder) : path ("PATH", folder.getFullPathName()) {}
 
-        ~ScopedPath() { setenv ("PATH", previous.toRawUTF8(), 1); }
-
-        juce::String previous;
+        ScopedEnvVar path;
     };
 }
