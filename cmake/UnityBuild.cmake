@@ -22,7 +22,7 @@ function(qvk_unity_build target)
 
     # JUCE's module sources set options of their own before they include the
     # module headers: each stays a translation unit of its own.
-    file(GLOB module_sources ${JUCE_MODULES_DIR}/*/*.cpp ${QVK_PATCHED_JUCE_CORE}/*.cpp)
+    file(GLOB module_sources ${JUCE_MODULES_DIR}/*/*.cpp ${QVK_PATCHED_JUCE_DIR}/*/*.cpp)
     set_source_files_properties(${module_sources} TARGET_DIRECTORY ${target}
                                 PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()

@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 mode=${1:-release}
 case "$mode" in
     release) dir=build/i386-release; tests=OFF; targets=(QvKorvel_VST3 QvKorvel_VST) ;;
-    test)    dir=build/i386-test;    tests=ON;  targets=(QvKorvel_VST3 QvKorvel_VST qvk_host_tests) ;;
+    test)    dir=build/i386-test;    tests=ON;  targets=(QvKorvel_VST3 QvKorvel_VST qvk_host_tests qvk_raw_host_tests) ;;
     *) echo "usage: $0 [release|test]" >&2; exit 2 ;;
 esac
 

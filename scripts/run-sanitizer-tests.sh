@@ -31,7 +31,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQVK_SANITIZE=ON -DQVK_BUILD_BENCH=OFF "${launcher[@]}"
 
 targets=(qvk_fuzz)
-[ $unit_tests -eq 1 ] && targets+=(qvk_unit_tests)
+[ $unit_tests -eq 1 ] && targets+=(qvk_unit_tests qvk_raw_host_tests)
 cpu_seconds "asan build" cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:strict_string_checks=1:check_initialization_order=1}
@@ -41,6 +41,8 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan-suppressions.
 if [ $unit_tests -eq 1 ]; then
     echo "=== unit tests under AddressSanitizer + UndefinedBehaviorSanitizer ==="
     cpu_seconds "asan unit tests" ctest --test-dir "$build" -L unit --output-on-failure -j "$jobs" --timeout 900
+    echo "=== the built plug-ins in raw hosts under AddressSanitizer + UndefinedBehaviorSanitizer ==="
+    cpu_seconds "asan raw host tests" ctest --test-dir "$build" -L rawhost --output-on-failure -j "$jobs" --timeout 900
 fi
 
 echo "=== fuzz targets: $([ "$seconds" -gt 0 ] && echo "$seconds s" || echo "$runs runs") each ==="

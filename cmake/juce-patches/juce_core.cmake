@@ -1,4 +1,4 @@
-# Fixes to JUCE 7.0.5's juce_core, applied by cmake/PatchedJuceCore.cmake.
+# Fixes to JUCE 7.0.5's juce_core, applied by cmake/PatchedJuce.cmake.
 #
 # File names on Linux are bytes, not text. juce::String's constructors from
 # UTF-8 bytes (String (CharPointer_UTF8), String (StringRef), and so
@@ -21,7 +21,7 @@
 # 2. DirectoryIterator leaves out names that are not UTF-8: no String can name
 #    such a file, so a listing could only offer a file that is not there.
 
-qvk_juce_core_patch(text/juce_String.cpp
+qvk_juce_patch(text/juce_String.cpp
 [==[
 //==============================================================================
 String::String() noexcept  : text (emptyString.text)
@@ -103,7 +103,7 @@ String::String() noexcept  : text (emptyString.text)
 }
 ]==])
 
-qvk_juce_core_patch(text/juce_String.cpp
+qvk_juce_patch(text/juce_String.cpp
 [==[
 String::String (const CharPointer_UTF8  t)   : text (StringHolderUtils::createFromCharPointer (t)) {}
 ]==]
@@ -111,7 +111,7 @@ String::String (const CharPointer_UTF8  t)   : text (StringHolderUtils::createFr
 String::String (const CharPointer_UTF8  t)   : text (StrictUTF8::createString (t.getAddress())) {}
 ]==])
 
-qvk_juce_core_patch(text/juce_String.cpp
+qvk_juce_patch(text/juce_String.cpp
 [==[
 String::String (CharPointer_UTF8  start, CharPointer_UTF8  end)  : text (StringHolderUtils::createFromCharPointer (start, end)) {}
 ]==]
@@ -119,7 +119,7 @@ String::String (CharPointer_UTF8  start, CharPointer_UTF8  end)  : text (StringH
 String::String (CharPointer_UTF8  start, CharPointer_UTF8  end)  : text (StrictUTF8::createString (start.getAddress(), end.getAddress())) {}
 ]==])
 
-qvk_juce_core_patch(text/juce_String.cpp
+qvk_juce_patch(text/juce_String.cpp
 [==[
 String::String (StringRef s)          : text (StringHolderUtils::createFromCharPointer (s.text)) {}
 ]==]
@@ -127,7 +127,7 @@ String::String (StringRef s)          : text (StringHolderUtils::createFromCharP
 String::String (StringRef s)          : text (StrictUTF8::createString (s.text.getAddress())) {}
 ]==])
 
-qvk_juce_core_patch(text/juce_String.cpp
+qvk_juce_patch(text/juce_String.cpp
 [==[
 String& String::operator+= (const char* t)
 {
@@ -146,7 +146,7 @@ String& String::operator+= (const char* t)
 }
 ]==])
 
-qvk_juce_core_patch(native/juce_linux_CommonFile.cpp
+qvk_juce_patch(native/juce_linux_CommonFile.cpp
 [==[
                 if (fnmatch (wildcardUTF8, de->d_name, FNM_CASEFOLD) == 0)
                 {
