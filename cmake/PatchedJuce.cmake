@@ -77,3 +77,5 @@ function(qvk_patch_juce_module module)
 endfunction()
 
 qvk_patch_juce_module(juce_core juce_core)
+qvk_patch_juce_module(juce_gui_basics juce_gui_basics)
+qvk_patch_juce_module(juce_audio_plugin_client juce_audio_plugin_client_VST3 juce_audio_plugin_client_VST)

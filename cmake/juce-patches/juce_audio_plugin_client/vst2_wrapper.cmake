@@ -1,0 +1,1 @@
+# Fixes to JUCE 7.0.5's VST2 wrapper (VST/juce_VST_Wrapper.cpp).
