@@ -1,1 +1,152 @@
 # Fixes to JUCE 7.0.5's VST2 wrapper (VST/juce_VST_Wrapper.cpp).
+#
+# A VST2 host's numbers reach the wrapper unchecked:
+#
+# 1. Block sizes. internalProcessReplacing gives outputs that share a buffer
+#    (or are missing) temporary channels of `blockSize * 2` samples and copies
+#    the whole host block into them: a host that announces 16 and sends 4096
+#    frames writes 16 kB into 128 bytes. effSetBlockSize may also come at any
+#    time, even while resumed, and 0, negative or 2^31-1 sized the channels as
+#    they came. Now resume() fixes one block size for everything until the
+#    next resume, bounded to 1..65536: the processor is prepared with it, the
+#    temporary channels are sized from it, and a longer host block is worked
+#    through in pieces of at most that size, as if the host had sent them.
+#    The piece pointers are allocated at resume, so the audio thread allocates
+#    nothing JUCE did not.
+# 2. Counts of zero or less. processReplacing's sampleFrames went into
+#    `(size_t) numSamples` copies: -1 copied the whole address space. A count
+#    below zero is now an empty block.
+# 3. Processing while suspended. suspend() frees the channel pointer array
+#    that the next process call writes into: a host that calls
+#    processReplacing after effMainsChanged 0 crashed. It now gets silence.
+
+qvk_juce_patch(VST/juce_VST_Wrapper.cpp
+[==[
+        HeapBlock<FloatType*> channels;
+        Array<FloatType*> tempChannels;  // see note in processReplacing()
+]==]
+[==[
+        HeapBlock<FloatType*> channels;
+        Array<FloatType*> tempChannels;  // see note in processReplacing()
+        // Patched (cmake/juce-patches/juce_audio_plugin_client/vst2_wrapper.cmake):
+        // the host's input and output pointers moved on to the current piece.
+        HeapBlock<FloatType*> pieceChannels;
+]==])
+
+qvk_juce_patch(VST/juce_VST_Wrapper.cpp
+[==[
+                                   int32 numSamples, VstTempBuffers<FloatType>& tmpBuffers)
+    {
+        const bool isMidiEffect = processor->isMidiEffect();
+
+        if (firstProcessCallback)
+]==]
+[==[
+                                   int32 numSamples, VstTempBuffers<FloatType>& tmpBuffers)
+    {
+        // Patched: a count below zero is an empty block.
+        numSamples = jmax ((int32) 0, numSamples);
+
+        if (firstProcessCallback)
+]==])
+
+qvk_juce_patch(VST/juce_VST_Wrapper.cpp
+[==[
+       #if JUCE_DEBUG && ! (JucePlugin_ProducesMidiOutput || JucePlugin_IsMidiEffect)
+        const int numMidiEventsComingIn = midiEvents.getNumEvents();
+       #endif
+]==]
+[==[
+        // Patched: after a suspend the temporary channels are gone and the
+        // processor has released its resources: a host that goes on
+        // processing hears silence until it resumes.
+        if (! isProcessing)
+        {
+            for (int i = 0; i < vstEffect.numOutputs; ++i)
+                if (outputs[i] != nullptr)
+                    FloatVectorOperations::clear (outputs[i], numSamples);
+
+            return;
+        }
+
+        // Patched: no piece is longer than the block size fixed at resume (the
+        // first process call resumes a host that did not).
+        if (numSamples > resumedBlockSize)
+            processInPieces (inputs, outputs, numSamples, tmpBuffers);
+        else
+            processPiece (inputs, outputs, numSamples, tmpBuffers);
+    }
+
+    template <typename FloatType>
+    void processInPieces (FloatType** inputs, FloatType** outputs,
+                          int32 numSamples, VstTempBuffers<FloatType>& tmpBuffers)
+    {
+       #if JucePlugin_WantsMidiInput || JucePlugin_ProducesMidiOutput || JucePlugin_IsMidiEffect
+        #error "the pieces of a block would need its MIDI events shared out among them"
+       #endif
+
+        auto** pieceInputs  = tmpBuffers.pieceChannels.get();
+        auto** pieceOutputs = pieceInputs + vstEffect.numInputs;
+
+        for (int32 done = 0; done < numSamples;)
+        {
+            for (int i = 0; i < vstEffect.numInputs; ++i)
+                pieceInputs[i] = inputs[i] != nullptr ? inputs[i] + done : nullptr;
+
+            for (int i = 0; i < vstEffect.numOutputs; ++i)
+                pieceOutputs[i] = outputs[i] != nullptr ? outputs[i] + done : nullptr;
+
+            const auto length = jmin (resumedBlockSize, numSamples - done);
+            processPiece (pieceInputs, pieceOutputs, length, tmpBuffers);
+            done += length;
+        }
+    }
+
+    template <typename FloatType>
+    void processPiece (FloatType** inputs, FloatType** outputs,
+                       int32 numSamples, VstTempBuffers<FloatType>& tmpBuffers)
+    {
+        const bool isMidiEffect = processor->isMidiEffect();
+
+       #if JUCE_DEBUG && ! (JucePlugin_ProducesMidiOutput || JucePlugin_IsMidiEffect)
+        const int numMidiEventsComingIn = midiEvents.getNumEvents();
+       #endif
+]==])
+
+qvk_juce_patch(VST/juce_VST_Wrapper.cpp
+[==[
+                            chan = new FloatType [(size_t) blockSize * 2];
+]==]
+[==[
+                            // Patched: sized from the block size fixed at resume; no piece is longer.
+                            chan = new FloatType [(size_t) resumedBlockSize];
+]==])
+
+qvk_juce_patch(VST/juce_VST_Wrapper.cpp
+[==[
+            doubleTempBuffers.channels.calloc (numInAndOutChannels);
+
+            auto currentRate = sampleRate;
+            auto currentBlockSize = blockSize;
+]==]
+[==[
+            doubleTempBuffers.channels.calloc (numInAndOutChannels);
+
+            // Patched: one block size, within 1..65536, sizes everything until
+            // the next resume, whatever effSetBlockSize says meanwhile.
+            floatTempBuffers .pieceChannels.calloc (numInAndOutChannels);
+            doubleTempBuffers.pieceChannels.calloc (numInAndOutChannels);
+
+            auto currentRate = sampleRate;
+            auto currentBlockSize = jlimit ((int32) 1, (int32) 65536, blockSize);
+            resumedBlockSize = currentBlockSize;
+]==])
+
+qvk_juce_patch(VST/juce_VST_Wrapper.cpp
+[==[
+    int32 blockSize = 1024;
+]==]
+[==[
+    int32 blockSize = 1024;
+    int32 resumedBlockSize = 1024;   // Patched: the block size fixed at resume
+]==])
