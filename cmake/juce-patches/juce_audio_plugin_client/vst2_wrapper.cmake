@@ -19,6 +19,11 @@
 # 3. Processing while suspended. suspend() frees the channel pointer array
 #    that the next process call writes into: a host that calls
 #    processReplacing after effMainsChanged 0 crashed. It now gets silence.
+# 4. Speaker arrangements. handleSetSpeakerConfiguration builds
+#    AudioChannelSet::discreteChannels (numChannels) for a type it does not
+#    know before it checks the count: 2^31-1 channels took seconds and
+#    hundreds of megabytes to be refused. A count beyond the pins the effect
+#    reports is refused first; no pointer array from a host holds more.
 
 qvk_juce_patch(VST/juce_VST_Wrapper.cpp
 [==[
@@ -149,4 +154,26 @@ qvk_juce_patch(VST/juce_VST_Wrapper.cpp
 [==[
     int32 blockSize = 1024;
     int32 resumedBlockSize = 1024;   // Patched: the block size fixed at resume
+]==])
+
+qvk_juce_patch(VST/juce_VST_Wrapper.cpp
+[==[
+        if (processor->isMidiEffect())
+            return 0;
+
+        auto numIns  = processor->getBusCount (true);
+        auto numOuts = processor->getBusCount (false);
+]==]
+[==[
+        if (processor->isMidiEffect())
+            return 0;
+
+        // Patched: a count beyond the effect's pins is refused before a channel
+        // set is built from it.
+        if ((pluginInput  != nullptr && pluginInput->numChannels  > vstEffect.numInputs)
+         || (pluginOutput != nullptr && pluginOutput->numChannels > vstEffect.numOutputs))
+            return 0;
+
+        auto numIns  = processor->getBusCount (true);
+        auto numOuts = processor->getBusCount (false);
 ]==])
