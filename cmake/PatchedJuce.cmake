@@ -1,9 +1,9 @@
 # The build compiles a few of JUCE's modules from copies of Debian's modules
 # with the small fixes of cmake/juce-patches/<module>.cmake applied (why: see
 # each file). Only .cpp files are patched, so every other target keeps including
-# the shipped headers. Each fix replaces one exact piece of text; if a JUCE
-# update moves it, configuring stops here instead of building the module
-# unpatched.
+# the shipped headers (the copies link to them). Each fix replaces one exact
+# piece of text; if a JUCE update moves it, configuring stops here instead of
+# building the module unpatched.
 include_guard(GLOBAL)
 
 set(QVK_PATCHED_JUCE_DIR ${CMAKE_BINARY_DIR}/juce-patched)
@@ -46,14 +46,31 @@ function(qvk_patch_juce_module module)
     set(QVK_JUCE_PATCHED_FILES "")
     include(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/juce-patches/${module}.cmake)
 
-    # The module without the patched files, then those, each written only when
-    # its text changed so that configuring again rebuilds nothing.
+    # The module without the patched files and its headers, then those, each
+    # written only when its text changed so that configuring again rebuilds
+    # nothing.
     set(unpatched_filters "")
     foreach(file IN LISTS QVK_JUCE_PATCHED_FILES)
         string(REPLACE "." "\\." file_regex "/${module}/${file}$")
         list(APPEND unpatched_filters REGEX ${file_regex} EXCLUDE)
     endforeach()
-    file(COPY ${JUCE_MODULES_DIR}/${module} DESTINATION ${QVK_PATCHED_JUCE_DIR} ${unpatched_filters})
+    file(COPY ${JUCE_MODULES_DIR}/${module} DESTINATION ${QVK_PATCHED_JUCE_DIR} ${unpatched_filters}
+         PATTERN "*.h" EXCLUDE)
+
+    # The headers are links to the shipped ones: a translation unit reaches a
+    # header both through the module's include path and relative to a copied
+    # .cpp, and clang's #pragma once tells files apart by identity (GCC by
+    # size, time and content), so clang would read a copy twice.
+    file(GLOB_RECURSE headers RELATIVE ${JUCE_MODULES_DIR}/${module} ${JUCE_MODULES_DIR}/${module}/*.h)
+    foreach(header IN LISTS headers)
+        set(link ${QVK_PATCHED_JUCE_DIR}/${module}/${header})
+        if(NOT IS_SYMLINK ${link})
+            get_filename_component(link_dir ${link} DIRECTORY)
+            file(MAKE_DIRECTORY ${link_dir})
+            file(REMOVE ${link})
+            file(CREATE_LINK ${JUCE_MODULES_DIR}/${module}/${header} ${link} SYMBOLIC)
+        endif()
+    endforeach()
 
     foreach(file IN LISTS QVK_JUCE_PATCHED_FILES)
         string(MAKE_C_IDENTIFIER "QVK_JUCE_TEXT_${module}_${file}" text_var)

@@ -104,6 +104,14 @@ target_link_libraries(QvKorvel
 # The VST2 library is named like the bundle, without the lib prefix.
 set_target_properties(QvKorvel_VST PROPERTIES PREFIX "")
 
+# clang links the sanitizer runtime into executables only: an instrumented
+# plug-in takes its symbols from the host that loads it (the raw hosts), which
+# JUCE's --no-undefined would refuse.
+if(QVK_SANITIZE)
+    target_link_options(QvKorvel_VST PRIVATE -Wl,-z,undefs)
+    target_link_options(QvKorvel_VST3 PRIVATE -Wl,-z,undefs)
+endif()
+
 # Hosts look for the bundle folder named after `uname -m`, which says i686 on a
 # 32-bit system, while the bundle layout names the folder i386-linux.
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
