@@ -46,14 +46,27 @@ function(qvk_patch_juce_module module)
     set(QVK_JUCE_PATCHED_FILES "")
     include(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/juce-patches/${module}.cmake)
 
-    # The module without the patched files, then those, each written only when
-    # its text changed so that configuring again rebuilds nothing.
+    # The module without the patched files and its headers, then those, each
+    # written only when its text changed so that configuring again rebuilds
+    # nothing. A header of the copy only includes JUCE's own: a header reached
+    # both from the copy and through JUCE's include path must stay one file for
+    # #pragma once (clang tells files apart by identity, not by their text).
     set(unpatched_filters "")
     foreach(file IN LISTS QVK_JUCE_PATCHED_FILES)
         string(REPLACE "." "\\." file_regex "/${module}/${file}$")
         list(APPEND unpatched_filters REGEX ${file_regex} EXCLUDE)
     endforeach()
-    file(COPY ${JUCE_MODULES_DIR}/${module} DESTINATION ${QVK_PATCHED_JUCE_DIR} ${unpatched_filters})
+    file(COPY ${JUCE_MODULES_DIR}/${module} DESTINATION ${QVK_PATCHED_JUCE_DIR}
+         PATTERN "*.h" EXCLUDE ${unpatched_filters})
+
+    file(GLOB_RECURSE headers RELATIVE ${JUCE_MODULES_DIR}/${module} ${JUCE_MODULES_DIR}/${module}/*.h)
+    foreach(file IN LISTS headers)
+        if(NOT file IN_LIST QVK_JUCE_PATCHED_FILES)
+            string(MAKE_C_IDENTIFIER "QVK_JUCE_TEXT_${module}_${file}" text_var)
+            set(${text_var} "#include \"${JUCE_MODULES_DIR}/${module}/${file}\"\n")
+            list(APPEND QVK_JUCE_PATCHED_FILES ${file})
+        endif()
+    endforeach()
 
     foreach(file IN LISTS QVK_JUCE_PATCHED_FILES)
         string(MAKE_C_IDENTIFIER "QVK_JUCE_TEXT_${module}_${file}" text_var)

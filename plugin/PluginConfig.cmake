@@ -104,6 +104,16 @@ target_link_libraries(QvKorvel
 # The VST2 library is named like the bundle, without the lib prefix.
 set_target_properties(QvKorvel_VST PROPERTIES PREFIX "")
 
+# In the sanitizer build the modules take the sanitizers' runtime from the
+# program that loads them (the raw hosts), so their symbols stay open.
+if(QVK_SANITIZE)
+    foreach(module QvKorvel_VST3 QvKorvel_VST)
+        get_target_property(options ${module} LINK_OPTIONS)
+        list(REMOVE_ITEM options "-Wl,--no-undefined")
+        set_target_properties(${module} PROPERTIES LINK_OPTIONS "${options}")
+    endforeach()
+endif()
+
 # Hosts look for the bundle folder named after `uname -m`, which says i686 on a
 # 32-bit system, while the bundle layout names the folder i386-linux.
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
