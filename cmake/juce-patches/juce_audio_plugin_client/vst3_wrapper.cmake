@@ -1,1 +1,631 @@
 # Fixes to JUCE 7.0.5's VST3 wrapper (VST3/juce_VST3_Wrapper.cpp).
+#
+# The wrapper takes several of the host's numbers and objects on trust; a host
+# that breaks the contract (or a project from one) makes it write or read
+# outside its memory:
+#
+# 1. Block sizes. The scratch buffers (ClientBufferMapper) are sized from
+#    setupProcessing's maxSamplesPerBlock and never compared with a block's
+#    numSamples: a block longer than announced writes past them. preparePlugin,
+#    the one place that sizes anything from the announcement, bounds it to
+#    1..65536 first; process works a longer block in pieces of the prepared
+#    size (channel pointers moved along the host's buffers, in arrays sized by
+#    preparePlugin), each piece seeing the transport at its own first sample,
+#    as if the host had sent the pieces. A negative numSamples is an empty
+#    block, a bus count with a null array no buses. A block within the
+#    prepared size, with an array behind each bus count, takes the same path
+#    as before.
+# 2. The connection message. notify turned any integer in the
+#    "JuceVST3EditController" attribute into a controller pointer and called
+#    it; a host that relays messages between processes hands over exactly such
+#    a number. The component now takes only a controller this process made and
+#    that still lives (a list of the live ones, left in the same step that
+#    drops the last reference).
+# 3. getParameterInfo. The SDK's parameter list looks an index up with
+#    std::vector::at, which throws out of the host's call for any index
+#    outside [0, count).
+# 4. The component state. The wrapper unpacks the state with the offsets and
+#    lengths it declares (core/Vst3StateFraming says which), and read the
+#    stream up to twice. setState now reads the stream once, at most
+#    Vst3StateFraming::maxStateBytes, checks those bytes' framing and loads
+#    exactly them. Every interface of the component reaches this one setState,
+#    so no front object is needed around the factory.
+
+qvk_juce_patch(VST3/juce_VST3_Wrapper.cpp
+[==[
+#include <juce_audio_processors/format_types/juce_VST3Common.h>
+]==]
+[==[
+#include <juce_audio_processors/format_types/juce_VST3Common.h>
+
+// Patched (cmake/juce-patches/juce_audio_plugin_client/vst3_wrapper.cmake).
+#include "core/Vst3StateFraming.h"
+#include <mutex>
+]==])
+
+qvk_juce_patch(VST3/juce_VST3_Wrapper.cpp
+[==[
+class JuceVST3EditController : public Vst::EditController,
+]==]
+[==[
+// Patched: the edit controllers this process has made and that still live,
+// by address. The list exists while any controller does, so nothing of it is
+// left to destroy when the module goes.
+struct LiveEditControllers
+{
+    static std::mutex& mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+
+    static void add (const void* controller)
+    {
+        const std::lock_guard<std::mutex> lock (mutex());
+
+        if (list() == nullptr)
+            list() = new std::vector<const void*>();
+
+        list()->push_back (controller);
+    }
+
+    // With mutex() held.
+    static void removeLocked (const void* controller)
+    {
+        if (auto*& live = list())
+        {
+            live->erase (std::remove (live->begin(), live->end(), controller), live->end());
+
+            if (live->empty())
+            {
+                delete live;
+                live = nullptr;
+            }
+        }
+    }
+
+    // The live controller whose address is `number` (as a controller sends it
+    // in its connection message), with a reference taken; null for any other number.
+    template <typename Controller>
+    static VSTComSmartPtr<Controller> find (Steinberg::int64 number)
+    {
+        const std::lock_guard<std::mutex> lock (mutex());
+
+        if (auto* live = list())
+            for (auto* controller : *live)
+                if ((Steinberg::int64) (pointer_sized_int) controller == number)
+                    return VSTComSmartPtr<Controller> { static_cast<Controller*> (const_cast<void*> (controller)) };
+
+        return {};
+    }
+
+private:
+    static std::vector<const void*>*& list()
+    {
+        static std::vector<const void*>* live = nullptr;
+        return live;
+    }
+};
+
+class JuceVST3EditController : public Vst::EditController,
+]==])
+
+qvk_juce_patch(VST3/juce_VST3_Wrapper.cpp
+[==[
+    explicit JuceVST3EditController (Vst::IHostApplication* host)
+    {
+        if (host != nullptr)
+            host->queryInterface (FUnknown::iid, (void**) &hostContext);
+
+        blueCatPatchwork |= isBlueCatHost (host);
+    }
+]==]
+[==[
+    explicit JuceVST3EditController (Vst::IHostApplication* host)
+    {
+        if (host != nullptr)
+            host->queryInterface (FUnknown::iid, (void**) &hostContext);
+
+        blueCatPatchwork |= isBlueCatHost (host);
+        LiveEditControllers::add (this);   // Patched
+    }
+
+    // Patched: any index outside the list is refused, not thrown out of the
+    // host's call by the SDK's std::vector::at.
+    tresult PLUGIN_API getParameterInfo (Steinberg::int32 index, Vst::ParameterInfo& info) override
+    {
+        if (index < 0 || index >= parameters.getParameterCount())
+            return kResultFalse;
+
+        return EditController::getParameterInfo (index, info);
+    }
+]==])
+
+qvk_juce_patch(VST3/juce_VST3_Wrapper.cpp
+[==[
+    REFCOUNT_METHODS (ComponentBase)
+]==]
+[==[
+    // Patched: the last reference leaves the live list in the same step, so a
+    // component never takes a controller that is being destroyed.
+    Steinberg::uint32 PLUGIN_API addRef() override { return ComponentBase::addRef(); }
+
+    Steinberg::uint32 PLUGIN_API release() override
+    {
+        {
+            const std::lock_guard<std::mutex> lock (LiveEditControllers::mutex());
+            const auto left = FUnknownPrivate::atomicAdd (refCount, -1);
+
+            if (left != 0)
+                return (Steinberg::uint32) left;
+
+            LiveEditControllers::removeLocked (this);
+        }
+
+        refCount = -1000;
+        delete this;
+        return 0;
+    }
+]==])
+
+qvk_juce_patch(VST3/juce_VST3_Wrapper.cpp
+[==[
+                juceVST3EditController = VSTComSmartPtr<JuceVST3EditController> { (JuceVST3EditController*) (pointer_sized_int) value };
+]==]
+[==[
+                // Patched: only a controller of this process that still lives.
+                juceVST3EditController = LiveEditControllers::find<JuceVST3EditController> (value);
+]==])
+
+qvk_juce_patch(VST3/juce_VST3_Wrapper.cpp
+[==[
+class JuceVST3Component : public Vst::IComponent,
+]==]
+[==[
+// Patched: one piece of a host block longer than the block size processing
+// was prepared for: the host's buses, their channel pointers moved to the
+// piece's first sample. The arrays are sized when processing is prepared; the
+// audio thread only writes into them.
+class HostBlockPieces
+{
+public:
+    void prepare (const ClientBufferMapper& mapper)
+    {
+        const auto countChannels = [] (const std::vector<DynamicChannelMapping>& map)
+        {
+            size_t channels = 0;
+
+            for (const auto& bus : map)
+                channels += bus.size();
+
+            return channels;
+        };
+
+        inputBuses.resize (mapper.getInputMap().size());
+        outputBuses.resize (mapper.getOutputMap().size());
+
+        const auto channels = countChannels (mapper.getInputMap()) + countChannels (mapper.getOutputMap());
+        floatChannels.resize (channels);
+        doubleChannels.resize (channels);
+    }
+
+    // Gives `piece` the buses of `block`; false when the block has more buses
+    // or channels than the plug-in, which no piece can carry.
+    template <typename FloatType>
+    bool attach (Vst::ProcessData& block, Vst::ProcessData& piece)
+    {
+        attachedChannels = 0;
+        return attachSide<FloatType> (block.inputs, block.numInputs, inputBuses, piece.inputs, piece.numInputs)
+            && attachSide<FloatType> (block.outputs, block.numOutputs, outputBuses, piece.outputs, piece.numOutputs);
+    }
+
+    // Points the attached channels at the host's sample `start`.
+    template <typename FloatType>
+    void moveTo (Steinberg::int32 start)
+    {
+        auto& channels = getChannels (detail::Tag<FloatType>{});
+
+        for (size_t i = 0; i < attachedChannels; ++i)
+            channels.piece[i] = channels.host[i] != nullptr ? channels.host[i] + start : nullptr;
+    }
+
+    // What the wrapper does for buses it cannot map: the host hears silence.
+    template <typename FloatType>
+    static void clearOutputs (Vst::ProcessData& block)
+    {
+        const auto numValid = countValidBuses<FloatType> (block.outputs, block.numOutputs);
+
+        for (auto* bus = block.outputs; bus != block.outputs + numValid; ++bus)
+            if (auto** channels = getAudioBusPointer (detail::Tag<FloatType>{}, *bus))
+                for (Steinberg::int32 i = 0; i < bus->numChannels; ++i)
+                    if (channels[i] != nullptr)
+                        FloatVectorOperations::clear (channels[i], (int) block.numSamples);
+    }
+
+private:
+    template <typename FloatType>
+    struct Channels
+    {
+        void resize (size_t size) { host.resize (size); piece.resize (size); }
+
+        std::vector<FloatType*> host, piece;
+    };
+
+    auto& getChannels (detail::Tag<float>)  { return floatChannels; }
+    auto& getChannels (detail::Tag<double>) { return doubleChannels; }
+
+    template <typename FloatType>
+    bool attachSide (Vst::AudioBusBuffers* hostBuses, Steinberg::int32 numHostBuses,
+                     std::vector<Vst::AudioBusBuffers>& pieceBuses,
+                     Vst::AudioBusBuffers*& pieceArray, Steinberg::int32& numPieceBuses)
+    {
+        // As for any block: the buses up to the first one without channel pointers.
+        const auto numValid = countValidBuses<FloatType> (hostBuses, numHostBuses);
+        auto& channels = getChannels (detail::Tag<FloatType>{});
+
+        if ((size_t) numValid > pieceBuses.size())
+            return false;
+
+        for (size_t i = 0; i < (size_t) numValid; ++i)
+        {
+            auto& bus = pieceBuses[i];
+            bus = hostBuses[i];
+
+            if (bus.numChannels < 0)
+                return false;
+
+            auto** hostChannels = getAudioBusPointer (detail::Tag<FloatType>{}, hostBuses[i]);
+
+            if (hostChannels == nullptr)
+                continue;   // a bus without channels
+
+            if ((size_t) bus.numChannels > channels.host.size() - attachedChannels)
+                return false;
+
+            std::copy (hostChannels, hostChannels + bus.numChannels, channels.host.begin() + (std::ptrdiff_t) attachedChannels);
+            getAudioBusPointer (detail::Tag<FloatType>{}, bus) = channels.piece.data() + attachedChannels;
+            attachedChannels += (size_t) bus.numChannels;
+        }
+
+        pieceArray = pieceBuses.data();
+        numPieceBuses = numValid;
+        return true;
+    }
+
+    std::vector<Vst::AudioBusBuffers> inputBuses, outputBuses;
+    Channels<float> floatChannels;
+    Channels<double> doubleChannels;
+    size_t attachedChannels = 0;
+};
+
+class JuceVST3Component : public Vst::IComponent,
+]==])
+
+qvk_juce_patch(VST3/juce_VST3_Wrapper.cpp
+[==[
+    bool readFromMemoryStream (IBStream* state)
+    {
+        FUnknownPtr<ISizeableStream> s (state);
+        Steinberg::int64 size = 0;
+
+        if (s != nullptr
+             && s->getStreamSize (size) == kResultOk
+             && size > 0
+             && size < 1024 * 1024 * 100) // (some hosts seem to return junk for the size)
+        {
+            MemoryBlock block (static_cast<size_t> (size));
+
+            // turns out that Cubase 9 might give you the incorrect stream size :-(
+            Steinberg::int32 bytesRead = 1;
+            int len;
+
+            for (len = 0; bytesRead > 0 && len < static_cast<int> (block.getSize()); len += bytesRead)
+                if (state->read (block.getData(), static_cast<int32> (block.getSize()), &bytesRead) != kResultOk)
+                    break;
+
+            if (len == 0)
+                return false;
+
+            block.setSize (static_cast<size_t> (len));
+
+            // Adobe Audition CS6 hack to avoid trying to use corrupted streams:
+            if (getHostType().isAdobeAudition())
+                if (block.getSize() >= 5 && memcmp (block.getData(), "VC2!E", 5) == 0)
+                    return false;
+
+            loadStateData (block.getData(), (int) block.getSize());
+            return true;
+        }
+
+        return false;
+    }
+
+    bool readFromUnknownStream (IBStream* state)
+    {
+        MemoryOutputStream allData;
+
+        {
+            const size_t bytesPerBlock = 4096;
+            HeapBlock<char> buffer (bytesPerBlock);
+
+            for (;;)
+            {
+                Steinberg::int32 bytesRead = 0;
+                auto status = state->read (buffer, (Steinberg::int32) bytesPerBlock, &bytesRead);
+
+                if (bytesRead <= 0 || (status != kResultTrue && ! getHostType().isWavelab()))
+                    break;
+
+                allData.write (buffer, static_cast<size_t> (bytesRead));
+            }
+        }
+
+        const size_t dataSize = allData.getDataSize();
+
+        if (dataSize <= 0 || dataSize >= 0x7fffffff)
+            return false;
+
+        loadStateData (allData.getData(), (int) dataSize);
+        return true;
+    }
+
+    tresult PLUGIN_API setState (IBStream* state) override
+    {
+        // The VST3 spec requires that this function is called from the UI thread.
+        // If this assertion fires, your host is misbehaving!
+        assertHostMessageThread();
+
+        if (state == nullptr)
+            return kInvalidArgument;
+
+        FUnknownPtr<IBStream> stateRefHolder (state); // just in case the caller hasn't properly ref-counted the stream object
+
+        if (state->seek (0, IBStream::kIBSeekSet, nullptr) == kResultTrue)
+        {
+            if (! getHostType().isFruityLoops() && readFromMemoryStream (state))
+                return kResultTrue;
+
+            if (readFromUnknownStream (state))
+                return kResultTrue;
+        }
+
+        return kResultFalse;
+    }
+]==]
+[==[
+    // Patched: the stream from where it stands to its end, read once, at most
+    // Vst3StateFraming::maxStateBytes; false when it holds more, or claims to
+    // have read more than it was asked for. The status of a read is not
+    // trusted either way (some hosts report a failure with the bytes).
+    static bool readWholeState (IBStream& stream, MemoryBlock& bytes)
+    {
+        constexpr Steinberg::int32 bytesPerRead = 65536;
+        size_t size = 0;
+
+        for (;;)
+        {
+            if (size > Vst3StateFraming::maxStateBytes)
+                return false;
+
+            bytes.ensureSize (size + (size_t) bytesPerRead);
+            Steinberg::int32 bytesRead = 0;
+            stream.read (static_cast<char*> (bytes.getData()) + size, bytesPerRead, &bytesRead);
+
+            if (bytesRead < 0 || bytesRead > bytesPerRead)
+                return false;
+
+            if (bytesRead == 0)
+                break;
+
+            size += (size_t) bytesRead;
+        }
+
+        bytes.setSize (size);
+        return size > 0;
+    }
+
+    tresult PLUGIN_API setState (IBStream* state) override
+    {
+        // The VST3 spec requires that this function is called from the UI thread.
+        // If this assertion fires, your host is misbehaving!
+        assertHostMessageThread();
+
+        if (state == nullptr)
+            return kInvalidArgument;
+
+        FUnknownPtr<IBStream> stateRefHolder (state); // just in case the caller hasn't properly ref-counted the stream object
+
+        // Patched: the bytes whose framing was checked are the bytes loaded; a
+        // state that does not fit its framing is refused whole, and the
+        // plug-in keeps the state it has.
+        MemoryBlock bytes;
+
+        if (state->seek (0, IBStream::kIBSeekSet, nullptr) != kResultTrue
+             || ! readWholeState (*state, bytes)
+             || ! Vst3StateFraming::isSafe (bytes.getData(), bytes.getSize()))
+            return kResultFalse;
+
+        // Adobe Audition CS6 hack to avoid trying to use corrupted streams:
+        if (getHostType().isAdobeAudition() && bytes.getSize() >= 5 && memcmp (bytes.getData(), "VC2!E", 5) == 0)
+            return kResultFalse;
+
+        loadStateData (bytes.getData(), (int) bytes.getSize());
+        return kResultTrue;
+    }
+]==])
+
+qvk_juce_patch(VST3/juce_VST3_Wrapper.cpp
+[==[
+            if      (processSetup.symbolicSampleSize == Vst::kSample32) processAudio<float>  (data);
+            else if (processSetup.symbolicSampleSize == Vst::kSample64) processAudio<double> (data);
+]==]
+[==[
+            if      (processSetup.symbolicSampleSize == Vst::kSample32) processHostBlock<float>  (data);   // Patched
+            else if (processSetup.symbolicSampleSize == Vst::kSample64) processHostBlock<double> (data);
+]==])
+
+qvk_juce_patch(VST3/juce_VST3_Wrapper.cpp
+[==[
+    template <typename FloatType>
+    void processAudio (Vst::ProcessData& data)
+    {
+]==]
+[==[
+    // Patched: the host's block as the plug-in can take it. A block within the
+    // prepared size, with an array behind each bus count, goes straight on.
+    template <typename FloatType>
+    void processHostBlock (Vst::ProcessData& data)
+    {
+        const auto usable = [] (const Vst::AudioBusBuffers* buses, Steinberg::int32 count)
+        {
+            return count == 0 || (count > 0 && buses != nullptr);
+        };
+
+        if (data.numSamples >= 0 && data.numSamples <= preparedBlockSize
+             && usable (data.inputs, data.numInputs) && usable (data.outputs, data.numOutputs))
+        {
+            processAudio<FloatType> (data);
+            return;
+        }
+
+        // A negative count is an empty block; a bus count with no array behind it, no buses.
+        auto block = data;
+        block.numSamples = jmax ((Steinberg::int32) 0, data.numSamples);
+
+        if (! usable (data.inputs, data.numInputs))
+        {
+            block.inputs = nullptr;
+            block.numInputs = 0;
+        }
+
+        if (! usable (data.outputs, data.numOutputs))
+        {
+            block.outputs = nullptr;
+            block.numOutputs = 0;
+        }
+
+        if (block.numSamples <= preparedBlockSize)
+            processAudio<FloatType> (block);
+        else
+            processInPieces<FloatType> (block);
+    }
+
+    // A block longer than processing was prepared for, in pieces of the
+    // prepared size that sound as if the host had sent them: each piece sees
+    // the transport at its own first sample. The block's parameter changes
+    // were applied before the first piece.
+    template <typename FloatType>
+    void processInPieces (Vst::ProcessData& block)
+    {
+        static_assert (! JucePlugin_WantsMidiInput && ! JucePlugin_ProducesMidiOutput,
+                       "the pieces carry no MIDI: a plug-in with MIDI needs its events split too");
+
+        if (preparedBlockSize <= 0)
+        {
+            HostBlockPieces::clearOutputs<FloatType> (block);   // never prepared: nothing to play in
+            return;
+        }
+
+        auto piece = block;
+        const auto attached = hostBlockPieces.attach<FloatType> (block, piece);
+
+        if (! attached)
+        {
+            // Buses the plug-in cannot map: it plays on silence, and the host
+            // hears silence, as for any block with such buses.
+            piece.inputs = piece.outputs = nullptr;
+            piece.numInputs = piece.numOutputs = 0;
+        }
+
+        const auto blockContext = processContext;
+
+        for (Steinberg::int32 done = 0; done < block.numSamples; done += piece.numSamples)
+        {
+            piece.numSamples = jmin (preparedBlockSize, block.numSamples - done);
+
+            if (attached)
+                hostBlockPieces.moveTo<FloatType> (done);
+
+            processContext = contextAtOffset (blockContext, done);
+            processAudio<FloatType> (piece);
+        }
+
+        if (! attached)
+            HostBlockPieces::clearOutputs<FloatType> (block);
+    }
+
+    // The transport `offset` samples into the block: a stopped one stays where
+    // it is, as a host keeps it. Wrapping adds: the host's numbers are its own.
+    static Vst::ProcessContext contextAtOffset (Vst::ProcessContext context, Steinberg::int32 offset)
+    {
+        const auto advance = [offset] (Steinberg::int64 samples)
+        {
+            return (Steinberg::int64) ((Steinberg::uint64) samples + (Steinberg::uint64) (Steinberg::int64) offset);
+        };
+
+        context.continousTimeSamples = advance (context.continousTimeSamples);
+
+        if ((context.state & Vst::ProcessContext::kPlaying) == 0)
+            return context;
+
+        context.projectTimeSamples = advance (context.projectTimeSamples);
+
+        constexpr auto musicalFlags = Vst::ProcessContext::kTempoValid | Vst::ProcessContext::kProjectTimeMusicValid;
+
+        if ((context.state & musicalFlags) == musicalFlags && context.sampleRate > 0.0)
+            context.projectTimeMusic += offset * context.tempo / (60.0 * context.sampleRate);
+
+        return context;
+    }
+
+    template <typename FloatType>
+    void processAudio (Vst::ProcessData& data)
+    {
+]==])
+
+qvk_juce_patch(VST3/juce_VST3_Wrapper.cpp
+[==[
+    void preparePlugin (double sampleRate, int bufferSize, CallPrepareToPlay callPrepareToPlay)
+    {
+        auto& p = getPluginInstance();
+]==]
+[==[
+    void preparePlugin (double sampleRate, int bufferSize, CallPrepareToPlay callPrepareToPlay)
+    {
+        // Patched: the host's announced maximum, bounded to the block range
+        // before anything is sized from it; a longer block is worked in pieces.
+        bufferSize = jlimit (1, maxPreparedBlockSize, bufferSize);
+        preparedBlockSize = bufferSize;
+
+        auto& p = getPluginInstance();
+]==])
+
+qvk_juce_patch(VST3/juce_VST3_Wrapper.cpp
+[==[
+        bufferMapper.updateFromProcessor (p);
+        bufferMapper.prepare (bufferSize);
+    }
+]==]
+[==[
+        bufferMapper.updateFromProcessor (p);
+        bufferMapper.prepare (bufferSize);
+        hostBlockPieces.prepare (bufferMapper);   // Patched
+    }
+]==])
+
+qvk_juce_patch(VST3/juce_VST3_Wrapper.cpp
+[==[
+    MidiBuffer midiBuffer;
+    ClientBufferMapper bufferMapper;
+]==]
+[==[
+    MidiBuffer midiBuffer;
+    ClientBufferMapper bufferMapper;
+
+    // Patched: the block range a host's announced maximum is bounded to, the
+    // block size processing was last prepared for (0: not yet), and the
+    // arrays that carry a longer block's pieces.
+    static constexpr int maxPreparedBlockSize = 65536;
+    int preparedBlockSize = 0;
+    HostBlockPieces hostBlockPieces;
+]==])

@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include "RawVst3Host.h"
+
+#include <climits>
+#include <cmath>
+#include <fstream>
+#include <random>
+
+// Blocks a host hands the VST3 build against its own announcement: longer
+// than the announced maximum, a maximum outside any real range, a negative
+// sample count, bus arrays left null.
+namespace
+{
+    using namespace Steinberg;
+
+    constexpr double sampleRate = 48000.0;
+
+    // The same noise for every instance: all input channels, from sample `from` on.
+    struct Noise
+    {
+        explicit Noise (int32 totalSamples, int32 channels)
+        {
+            std::minstd_rand random (1234);
+            std::uniform_real_distribution<float> sample (-0.5f, 0.5f);
+            samples.resize ((size_t) channels);
+
+            for (auto& channel : samples)
+                for (int32 i = 0; i < totalSamples; ++i)
+                    channel.push_back (sample (random));
+        }
+
+        void fill (rawvst3::Buffers& buffers, int32 from, int32 count) const
+        {
+            size_t channel = 0;
+
+            for (int32 bus = 0; bus < buffers.numInputBuses(); ++bus)
+                for (int32 c = 0; c < buffers.numChannels (true, bus); ++c, ++channel)
+                    std::copy_n (samples[channel].begin() + from, count, buffers.input (bus, c));
+        }
+
+        std::vector<std::vector<float>> samples;
+    };
+
+    int32 totalChannels (const std::vector<int32>& perBus)
+    {
+        int32 sum = 0;
+        for (auto n : perBus) sum += n;
+        return sum;
+    }
+
+    // A playing transport whose first sample is `sample`, at a tempo that
+    // makes a sample 1/32768 of a beat, so every position is exact.
+    Vst::ProcessContext transportAt (int64 sample)
+    {
+        Vst::ProcessContext context {};
+        context.state = Vst::ProcessContext::kPlaying | Vst::ProcessContext::kTempoValid
+                      | Vst::ProcessContext::kProjectTimeMusicValid | Vst::ProcessContext::kContTimeValid;
+        context.sampleRate = sampleRate;
+        context.tempo = 60.0 * sampleRate / 32768.0;
+        context.projectTimeSamples = sample;
+        context.continousTimeSamples = sample;
+        context.projectTimeMusic = (double) sample / 32768.0;
+        return context;
+    }
+
+    // Parameter values by title, sent with the first block.
+    using Setting = std::vector<std::pair<const char*, double>>;
+
+    IPtr<rawvst3::ParameterChanges> changesFor (rawvst3::Plugin& plugin, const Setting& setting)
+    {
+        rawvst3::Controller controller;
+        auto changes = rawvst3::make<rawvst3::ParameterChanges>();
+
+        if (controller.connect (plugin.component) != kResultTrue)
+            return nullptr;
+
+        for (const auto& [title, value] : setting)
+        {
+            Vst::ParamID id = 0;
+
+            if (! controller.findParameter (title, id))
+                return nullptr;
+
+            changes->set (id, value);
+        }
+
+        return changes;
+    }
+
+    // Plays `total` samples of noise in host blocks of `blockSize`, each sent
+    // as pieces of at most `pieceSize`, the setting with the first; returns
+    // the main output's left then right channel.
+    std::vector<float> play (rawvst3::Plugin& plugin, const Noise& noise, int32 total, int32 blockSize,
+                             int32 pieceSize, Vst::IParameterChanges* setting)
+    {
+        rawvst3::Buffers buffers (plugin, pieceSize);
+        std::vector<float> left, right;
+
+        for (int32 block = 0; block < total; block += blockSize)
+        {
+            const auto blockEnd = std::min (block + blockSize, total);
+
+            for (int32 start = block; start < blockEnd; start += pieceSize)
+            {
+                const auto count = std::min (pieceSize, blockEnd - start);
+                noise.fill (buffers, start, count);
+                auto context = transportAt (start);
+                auto data = buffers.data (count, &context);
+                data.inputParameterChanges = start == 0 ? setting : nullptr;
+                data.processMode = Vst::kOffline;   // an FX type switch completes within its block
+
+                if (plugin.process (data) != kResultTrue)
+                    return {};
+
+                left.insert (left.end(), buffers.output (0, 0), buffers.output (0, 0) + count);
+                right.insert (right.end(), buffers.output (0, 1), buffers.output (0, 1) + count);
+            }
+        }
+
+        left.insert (left.end(), right.begin(), right.end());
+        return left;
+    }
+
+    bool allFinite (const float* samples, size_t count)
+    {
+        return std::all_of (samples, samples + count, [] (float x) { return std::isfinite (x); });
+    }
+
+    long residentKilobytes()
+    {
+        std::ifstream status ("/proc/self/status");
+        std::string line;
+
+        while (std::getline (status, line))
+            if (line.rfind ("VmRSS:", 0) == 0)
+                return std::stol (line.substr (6));
+
+        return 0;
+    }
+}
+
+// The long block is worked in pieces of the announced size: the output is the
+// one a host gets that sends those pieces itself, sample for sample, with the
+// default setting and with an LFO that follows the transport (each piece must
+// see the transport at its own first sample).
+TEST (Vst3Blocks, ALongerBlockSoundsLikeTheAnnouncedPiecesInTurn)
+{
+    const struct { const char* name; Setting setting; } settings[] = {
+        { "default", {} },
+        // The master unit's low-pass swept by LFO 1, which follows the transport.
+        { "tempo-synced LFO", { { "Master FX FxType", 7.0 / 22.0 }, { "Master FX ModSrc21", 0.1 }, { "Master FX ModDep21", 0.0 },
+                                { "LFO Unit1 Sync", 1.0 }, { "LFO Unit1 Rate", 1.0 } } },
+    };
+
+    const struct { int32 announced, block; } blocks[] = {
+        { 512, 1024 }, { 16, 4096 }, { 512, 1000 }, { 1, 37 },
+    };
+
+    for (const auto& s : settings)
+    {
+        for (const auto& b : blocks)
+        {
+            SCOPED_TRACE (std::string (s.name) + ": announced " + std::to_string (b.announced)
+                          + ", block " + std::to_string (b.block));
+
+            rawvst3::Plugin whole, pieces;
+            ASSERT_TRUE (whole.isValid() && pieces.isValid());
+            ASSERT_EQ (whole.setup (sampleRate, b.announced), kResultOk);
+            ASSERT_EQ (pieces.setup (sampleRate, b.announced), kResultOk);
+
+            auto wholeSetting = changesFor (whole, s.setting);
+            auto piecesSetting = changesFor (pieces, s.setting);
+            ASSERT_TRUE (wholeSetting != nullptr && piecesSetting != nullptr);
+
+            // Half a second, so that the sweep shows well after the unit's new type has set in.
+            const auto total = std::max (3 * b.block, (int32) 24000);
+            const Noise noise (total, totalChannels (whole.inputChannels));
+            const auto fromWhole = play (whole, noise, total, b.block, b.block, wholeSetting);
+            const auto fromPieces = play (pieces, noise, total, b.block, b.announced, piecesSetting);
+
+            ASSERT_EQ (fromWhole.size(), (size_t) (2 * total));
+            ASSERT_EQ (fromPieces.size(), fromWhole.size());
+            EXPECT_TRUE (allFinite (fromWhole.data(), fromWhole.size()));
+            EXPECT_TRUE (std::any_of (fromWhole.begin(), fromWhole.end(), [] (float x) { return x != 0.0f; }));
+
+            const auto firstDifference = std::mismatch (fromWhole.begin(), fromWhole.end(), fromPieces.begin());
+            EXPECT_EQ (firstDifference.first, fromWhole.end())
+                << "first differing output sample " << (firstDifference.first - fromWhole.begin());
+        }
+    }
+}
+
+// Whatever maximum the host announces, the module prepares within the block
+// range of 1 to 65536 samples and plays any block after it.
+TEST (Vst3Blocks, AnAnnouncedMaximumOutsideTheBlockRangeIsBounded)
+{
+    const struct { int32 announced, block; } cases[] = {
+        { 0, 300 }, { -1, 300 }, { INT32_MIN, 300 }, { 65537, 70000 }, { 16777216, 70000 }, { INT32_MAX, 70000 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("announced " + std::to_string (c.announced));
+
+        rawvst3::Plugin plugin;
+        ASSERT_TRUE (plugin.isValid());
+        const auto before = residentKilobytes();
+        ASSERT_EQ (plugin.setup (sampleRate, c.announced), kResultOk);
+        EXPECT_LT (residentKilobytes() - before, 400L * 1024);
+
+        rawvst3::Buffers buffers (plugin, c.block);
+        const Noise noise (c.block, totalChannels (plugin.inputChannels));
+        noise.fill (buffers, 0, c.block);
+        auto data = buffers.data (c.block);
+        ASSERT_EQ (plugin.process (data), kResultTrue);
+
+        for (int32 channel = 0; channel < buffers.numChannels (false, 0); ++channel)
+            EXPECT_TRUE (allFinite (buffers.output (0, channel), (size_t) c.block));
+    }
+}
+
+// A negative count is an empty block: nothing is written, and the next block plays.
+TEST (Vst3Blocks, ANegativeSampleCountIsAnEmptyBlock)
+{
+    rawvst3::Plugin plugin;
+    ASSERT_TRUE (plugin.isValid());
+    ASSERT_EQ (plugin.setup (sampleRate, 512), kResultOk);
+
+    constexpr int32 capacity = 512;
+    rawvst3::Buffers buffers (plugin, capacity);
+    const Noise noise (capacity, totalChannels (plugin.inputChannels));
+
+    for (const auto count : { -1, -512, INT32_MIN })
+    {
+        SCOPED_TRACE (count);
+        std::fill_n (buffers.output (0, 0), capacity, 7.0f);
+        noise.fill (buffers, 0, capacity);
+
+        auto data = buffers.data (count);
+        EXPECT_EQ (plugin.process (data), kResultTrue);
+        EXPECT_TRUE (std::all_of (buffers.output (0, 0), buffers.output (0, 0) + capacity, [] (float x) { return x == 7.0f; }));
+
+        auto next = buffers.data (capacity);
+        ASSERT_EQ (plugin.process (next), kResultTrue);
+        EXPECT_TRUE (allFinite (buffers.output (0, 0), capacity));
+    }
+}
+
+// Bus counts with no array behind them are no buses: a parameter flush (no
+// samples) or a block plays without touching either array.
+TEST (Vst3Blocks, ANullBusArrayIsNoBuses)
+{
+    rawvst3::Plugin plugin;
+    ASSERT_TRUE (plugin.isValid());
+    ASSERT_EQ (plugin.setup (sampleRate, 512), kResultOk);
+
+    rawvst3::Buffers buffers (plugin, 512);
+    const Noise noise (512, totalChannels (plugin.inputChannels));
+
+    for (const int32 count : { 0, 512 })
+    {
+        for (const auto nullInputs : { true, false })
+        {
+            for (const auto nullOutputs : { true, false })
+            {
+                if (! nullInputs && ! nullOutputs)
+                    continue;
+
+                SCOPED_TRACE (std::to_string (count) + " samples, inputs " + (nullInputs ? "null" : "set")
+                              + ", outputs " + (nullOutputs ? "null" : "set"));
+                noise.fill (buffers, 0, 512);
+                std::fill_n (buffers.output (0, 0), 512, 7.0f);
+
+                auto data = buffers.data (count);
+                if (nullInputs)  data.inputs = nullptr;
+                if (nullOutputs) data.outputs = nullptr;
+                ASSERT_GT (data.numInputs, 0);
+                ASSERT_GT (data.numOutputs, 0);
+
+                EXPECT_EQ (plugin.process (data), kResultTrue);
+
+                if (! nullOutputs && count > 0)
+                    EXPECT_TRUE (allFinite (buffers.output (0, 0), (size_t) count));
+            }
+        }
+    }
+
+    auto next = buffers.data (512);
+    ASSERT_EQ (plugin.process (next), kResultTrue);
+    EXPECT_TRUE (allFinite (buffers.output (0, 0), 512));
+}
