@@ -120,10 +120,3 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
                 "$<GENEX_EVAL:$<TARGET_PROPERTY:QvKorvel_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>/Contents/i686-linux")
 endif()
 
-# JUCE's VST3 wrapper unpacks the component state with the offsets and lengths
-# the state declares. The module's entry point is our own (plugin/vst3guard):
-# it wraps JUCE's factory, renamed below, and checks each state's framing
-# before the wrapper reads it.
-target_sources(QvKorvel_VST3 PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/plugin/vst3guard/Vst3StateGuard.cpp)
-target_compile_definitions(QvKorvel_VST3 PRIVATE GetPluginFactory=juceGetPluginFactory)
-target_include_directories(QvKorvel_VST3 PRIVATE ${JUCE_MODULES_DIR}/juce_audio_processors/format_types/VST3_SDK)
