@@ -119,4 +119,3 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
         COMMAND ${CMAKE_COMMAND} -E create_symlink i386-linux
                 "$<GENEX_EVAL:$<TARGET_PROPERTY:QvKorvel_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>/Contents/i686-linux")
 endif()
-
