@@ -388,3 +388,37 @@ TEST_F (WrittenFilesReadBack, StateWithEveryTextAtItsBoundPastesIntoAnotherEdito
     EXPECT_TRUE (testhelpers::runMessageLoopUntil ([&] { return target.getPresetName() == longest; }, 3000));
     expectHolds (target, longest, longest);
 }
+
+// A settings value held as an element is kept as its single-line text. JUCE's
+// single-line writer indented an element that follows a text with no line
+// break to write: found by fuzzing, a crash as the file was read.
+TEST_F (WrittenFilesReadBack, SettingsValuesHeldAsElementsReadAndWriteBack)
+{
+    const char* const elements[] = {
+        "<a>t<b><c/></b></a>",
+        "<a><b/>t<c>u<d e=\"&quot;\"/>v</c>w</a>",
+        "<a>t<b>u<c><d/></c></b></a>",
+    };
+
+    for (auto* element : elements)
+    {
+        SCOPED_TRACE (element);
+        const auto input = "<PROPERTIES><VALUE name='kept'>" + std::string (element) + "</VALUE>"
+                           "<VALUE name='window_width' val='1000'/></PROPERTIES>";
+        settingsFile().getParentDirectory().createDirectory();
+        settingsFile().replaceWithData (input.data(), input.size());
+
+        folderAfterLoadingAndSaving();
+        const auto written = bytesOf (settingsFile());
+        EXPECT_NE (written, juce::MemoryBlock (input.data(), input.size()));
+
+        PluginSettingState reloaded;
+        reloaded.loadSettings();
+        EXPECT_EQ (reloaded.getWindowSize().width, 1000);
+        ASSERT_NE (reloaded.appProperties.getUserSettings(), nullptr);
+        EXPECT_EQ (reloaded.appProperties.getUserSettings()->getValue ("kept"), element);
+
+        folderAfterLoadingAndSaving();
+        EXPECT_EQ (bytesOf (settingsFile()), written);
+    }
+}
