@@ -158,3 +158,25 @@ qvk_juce_patch(native/juce_linux_CommonFile.cpp
                      && StrictUTF8::isWellFormed (de->d_name, de->d_name + strlen (de->d_name)))
                 {
 ]==])
+
+# XmlElement's single-line text (TextFormat::singleLine, which has no line
+# break) writes an element that follows a text as if indented, with the line
+# break it does not have: strlen of a null pointer, a crash, for any element
+# such as <a>t<b><c/></b></a>. JUCE's settings loader keeps a value held as an
+# element as exactly that text, and the plug-in checks the settings file's
+# values the same way before the loader sees them.
+#
+# 3. Single-line text stays single-line all the way down; indented text is
+#    written as before.
+qvk_juce_patch(xml/juce_XmlElement.cpp
+[==[
+                    child->writeElementAsText (outputStream,
+                                               lastWasTextNode ? 0 : (indentationLevel + (indentationLevel >= 0 ? 2 : 0)), lineWrapLength,
+                                               newLineChars);
+]==]
+[==[
+                    // Patched (cmake/juce-patches/juce_core.cmake): single-line text stays single-line.
+                    child->writeElementAsText (outputStream,
+                                               indentationLevel < 0 ? -1 : (lastWasTextNode ? 0 : indentationLevel + 2), lineWrapLength,
+                                               newLineChars);
+]==])

@@ -1,6 +1,7 @@
 #include <JuceHeader.h>
 
 #include "core/FxUnitPresetFile.h"
+#include "core/KeptText.h"
 #include "core/SafeXmlParser.h"
 #include "text/NumberReading.h"
 
@@ -90,7 +91,7 @@ namespace FxUnitPresetFile
     {
         auto xml = toValueTree (values).createXml();
         if (presetName.has_value())
-            xml->setAttribute (presetNameAttribute, *presetName);
+            xml->setAttribute (presetNameAttribute, KeptText::bounded (*presetName));
 
         return xml->toString();
     }
@@ -116,7 +117,7 @@ namespace FxUnitPresetFile
         if (xml == nullptr)
             return std::nullopt;
 
-        return Loaded { fromXml (*xml), xml->getStringAttribute (presetNameAttribute) };
+        return Loaded { fromXml (*xml), KeptText::bounded (xml->getStringAttribute (presetNameAttribute)) };
     }
 
     bool write (const juce::File& file, const FxUnitPresetValues& values, const std::optional<juce::String>& presetName)

@@ -57,7 +57,8 @@ namespace FxUnitPresetFile
     // The tree "qvkorv" with the properties in file order.
     juce::ValueTree toValueTree (const FxUnitPresetValues& values);
 
-    // The document text; "presetname" is appended last when a name is given.
+    // The document text; "presetname" is appended last when a name is given,
+    // as much of it as can be read back.
     juce::String toDocumentText (const FxUnitPresetValues& values, const std::optional<juce::String>& presetName);
 
     // Values from any element: attributes by name, whatever the tag. A missing
@@ -68,7 +69,7 @@ namespace FxUnitPresetFile
     struct Loaded
     {
         FxUnitPresetValues values;
-        juce::String presetName;   // empty when the file has none
+        juce::String presetName;   // empty when the file has none; as much as can be written back
     };
 
     // Nothing for a missing, oversized or unreadable file, or one that is not

@@ -1,7 +1,9 @@
 #include <JuceHeader.h>
 
+#include "core/KeptText.h"
 #include "core/PluginSettingState.h"
 #include "core/SafeXmlParser.h"
+#include "core/SettingsFileRewrite.h"
 #include "text/NumberReading.h"
 
 namespace
@@ -58,6 +60,14 @@ namespace
 
         return SafeXmlParser::check (text.toRawUTF8(), text.getNumBytesAsUTF8()) == SafeXmlParser::Refusal::none;
     }
+
+    // A folder is stored as a plain value that reads back as it was: within
+    // the reader's limit once written, and no markup (which JUCE's saver
+    // would store as an element).
+    bool isStorableFolder (const juce::String& path)
+    {
+        return *path.getCharPointer().findEndOfWhitespace() != '<' && KeptText::fits (path);
+    }
 }
 
 PluginSettingState::PluginSettingState()
@@ -110,11 +120,22 @@ bool PluginSettingState::isReadableSettingsFile (const juce::File& file)
     if (xml == nullptr || ! xml->hasTagName ("PROPERTIES"))
         return false;
 
+    juce::StringPairArray entries (false);   // keyed as JUCE's loader keys them
+
     for (const auto* entry : xml->getChildWithTagNameIterator ("VALUE"))
-        if (! isSafeToParseAgain (storedText (*entry)))
+    {
+        const auto text = storedText (*entry);
+        if (! isSafeToParseAgain (text))
             return false;
 
-    return true;
+        if (const auto name = entry->getStringAttribute ("name"); name.isNotEmpty())
+            entries.set (name, text);
+    }
+
+    // Nor a file that the next save would write in a form read no more.
+    return SettingsFileRewrite::readsBack (entries, { keyPresetLocation, keyFxUnitPresetLocation, keyOpenGl,
+                                                      keyWindowWidth, keyWindowHeight, keyWindowScale,
+                                                      keyCornerResizer, keyWidthMode, keyPopupDisplay });
 }
 
 void PluginSettingState::loadSettings()
@@ -178,8 +199,14 @@ void PluginSettingState::saveSettings()
 
     const auto size = getWindowSize();
 
-    file->setValue (keyPresetLocation, presetFolderValue.toString());
-    file->setValue (keyFxUnitPresetLocation, fxUnitPresetFolder);
+    // A folder the file cannot hold readably serves this session only; the
+    // file keeps the one it had.
+    if (const auto presetFolder = presetFolderValue.toString(); isStorableFolder (presetFolder))
+        file->setValue (keyPresetLocation, presetFolder);
+
+    if (isStorableFolder (fxUnitPresetFolder))
+        file->setValue (keyFxUnitPresetLocation, fxUnitPresetFolder);
+
     file->setValue (keyOpenGl, openGlOn);
     file->setValue (keyWindowWidth, size.width);
     file->setValue (keyWindowHeight, size.height);

@@ -1,5 +1,6 @@
 #include <JuceHeader.h>
 
+#include "core/KeptText.h"
 #include "core/ParameterLayout.h"
 #include "core/PluginProcessor.h"
 #include "core/ProcessorTimerId.h"
@@ -65,13 +66,17 @@ void QvkorvelAudioProcessor::writeStateHead (juce::XmlElement& xml)
     // A state applied on a host thread and not yet published is the current one.
     const auto* handedOver = guiStateHandOff.peek();
 
-    xml.setAttribute ("presetName", handedOver != nullptr ? handedOver->presetName : presetNameValue.toString());
-    xml.setAttribute ("lastPresetFolder", presetFilePath);
+    // Texts kept from a state are bounded as they come in; whatever added to
+    // them since (a modified mark, a flag), none is written longer than a
+    // state's reader takes. The path is never read back: one too long to
+    // write is left out rather than cut into another.
+    xml.setAttribute ("presetName", KeptText::bounded (handedOver != nullptr ? handedOver->presetName : presetNameValue.toString()));
+    xml.setAttribute ("lastPresetFolder", KeptText::fits (presetFilePath) ? presetFilePath : juce::String());
 
     const auto uiTexts = handedOver != nullptr ? handedOver->uiState : currentUiStateTexts();
 
     for (size_t k = 0; k < uiTexts.size(); ++k)
-        xml.setAttribute (uiStateDefaults[k].second, uiTexts[k]);
+        xml.setAttribute (uiStateDefaults[k].second, KeptText::bounded (uiTexts[k]));
 }
 
 float QvkorvelAudioProcessor::savedPlainValue (int index) const
@@ -254,8 +259,9 @@ void QvkorvelAudioProcessor::applyPresetXml (const juce::XmlElement* xml)
         stopTimer (presetModifiedTimer);
         presetModifiedRequest = false;
 
+        // Texts are kept only as long as they can be written back.
         GuiStateHandOff::Snapshot next;
-        next.presetName = xml->getStringAttribute ("presetName", "Preset");
+        next.presetName = KeptText::bounded (xml->getStringAttribute ("presetName", "Preset"));
 
         const bool wholeState = startupWindow.load();
         const auto* handedOver = guiStateHandOff.peek();
@@ -265,7 +271,7 @@ void QvkorvelAudioProcessor::applyPresetXml (const juce::XmlElement* xml)
         {
             const auto& [defaultText, key] = uiStateDefaults[k];
             if (wholeState || key != QvUiState::lockStatesKey)
-                next.uiState[k] = xml->getStringAttribute (key, defaultText);
+                next.uiState[k] = KeptText::bounded (xml->getStringAttribute (key, defaultText));
         }
 
         // The band engines play the order the editor shows; an order that is

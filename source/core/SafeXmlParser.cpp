@@ -257,6 +257,10 @@ namespace SafeXmlParser
         int depth = 0, attributes = 0, elements = 0;
         bool inBody = false;   // past the document element's start tag
 
+        // The parser joins the text on either side of a comment into one text
+        // node, so a run is counted from one tag to the next, comments left out.
+        std::size_t textRunBytes = 0;
+
         while (p < end)
         {
             if (*p != '<')
@@ -267,16 +271,20 @@ namespace SafeXmlParser
                 if (p == nullptr)
                     return Refusal::badEntity;
 
-                if ((std::size_t) (p - textStart) > maxTextBytes)
+                if ((textRunBytes += (std::size_t) (p - textStart)) > maxTextBytes)
                     return Refusal::textTooLong;
 
                 continue;
             }
 
             const auto* markupStart = p;
+            const bool comment = startsWith (p, end, "<!--");
+
+            if (! comment)
+                textRunBytes = 0;
 
             // The parser looks for each terminator after the opening sequence.
-            if (startsWith (p, end, "<!--"))
+            if (comment)
             {
                 p = skipPast (p + 4, end, "-->");
             }

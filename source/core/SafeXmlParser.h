@@ -16,7 +16,9 @@ namespace SafeXmlParser
     // No real state, preset or settings file comes near these: a full state is
     // about 25 kB with 626 attributes, its longest value a file path.
     constexpr std::size_t maxDocumentBytes = 1024 * 1024;
-    constexpr std::size_t maxTextBytes = 8192;       // one name, value, text run or comment
+    // One name, value or comment, or one text run as the parser joins it
+    // across comments. What the plug-in writes stays within it (KeptText.h).
+    constexpr std::size_t maxTextBytes = 8192;
     constexpr int maxNestingDepth = 64;
     constexpr int maxAttributes = 10000;
     // A settings file holds about ten elements; JUCE's settings loader stores

@@ -11,8 +11,12 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     // The plug-in receives pasted text as a juce::String made from the bytes
     // the system hands over; the build's juce_core makes bytes that are not
     // UTF-8 an empty text instead of copying them past its buffer.
-    h.processor.loadPresetFromXmlText (juce::String (juce::CharPointer_UTF8 (bytes.c_str())));
+    const bool accepted = h.processor.loadPresetFromXmlText (juce::String (juce::CharPointer_UTF8 (bytes.c_str())));
 
     h.checkInvariants();
+
+    if (accepted)
+        h.checkStateRoundTrip();
+
     return 0;
 }

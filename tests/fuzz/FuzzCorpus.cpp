@@ -155,6 +155,37 @@ int main (int argc, char** argv)
         }
     }
 
+    // Texts that the reader takes but that come out longer once written: a
+    // quote, "<", ">" or "&" escaped, characters beyond ASCII as numbers.
+    // Each (as it stands in a value) as often as fits into the reader's limit
+    // once written, and once more. And a text run joined across comments.
+    {
+        const struct { const char* unit; int fitting; } units[] = {
+            { "\"", 1365 }, { "\xc3\xa9", 1365 }, { "\xe2\x82\xac", 1170 }, { "\xf0\x9f\x8e\xb9", 910 },
+            { "&lt;", 2048 }, { "&amp;", 1638 }, { ">", 2048 },
+        };
+
+        for (const auto& u : units)
+        {
+            for (int count : { u.fitting, u.fitting + 1 })
+            {
+                const auto run = juce::String::repeatedString (juce::String::fromUTF8 (u.unit), count);
+                const auto text = "<QVKORVEL presetName='" + run + "' fxHideStates1='" + run + "' low_bandctrl_in='0.75'/>";
+                chunks.add (chunkHolding (text));
+                pasted.add (text);
+                archives.add (archiveHolding (text));
+                fxUnitPresets.add ("<qvkorv fxindex='3' presetname='" + run + "'/>");
+                settings.add ("<PROPERTIES><VALUE name='presetLocation' val='/" + run + "'/></PROPERTIES>");
+            }
+        }
+
+        const auto x = juce::String::repeatedString ("x", 4096);
+        const auto joined = "<QVKORVEL presetName='Joined'><a>" + x + "<!---->" + x + "<!---->x</a></QVKORVEL>";
+        chunks.add (chunkHolding (joined));
+        pasted.add (joined);
+        settings.add ("<PROPERTIES><VALUE name='k'><a>" + x + "<!---->" + x + "<!---->x</a></VALUE></PROPERTIES>");
+    }
+
     for (int variant = 0; variant < 3; ++variant)
     {
         QvkorvelAudioProcessor processor;

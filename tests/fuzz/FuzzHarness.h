@@ -3,6 +3,7 @@
 #include <JuceHeader.h>
 
 #include "core/PluginProcessor.h"
+#include "core/SafeXmlParser.h"
 
 #include <cmath>
 #include <cstdio>
@@ -79,6 +80,32 @@ namespace fuzzing
                 for (int s = 0; s < blockSize; ++s)
                     if (! std::isfinite (buffer.getSample (ch, s)))
                         fail ("non-finite output sample", ch, buffer.getSample (ch, s));
+        }
+
+        // Whatever state the instance took, it writes in forms that it takes
+        // again: the host chunk, and the text of a paste or a preset archive.
+        // Restoring the chunk gives the same chunk, values and texts alike.
+        void checkStateRoundTrip()
+        {
+            juce::MemoryBlock chunk;
+            processor.getStateInformation (chunk);
+
+            if (QvkorvelAudioProcessor::readHostChunk (chunk.getData(), (int) chunk.getSize()) == nullptr)
+                fail ("written host chunk refused", 0, (double) chunk.getSize());
+
+            const auto text = processor.stateToXmlText();
+
+            if (SafeXmlParser::parse (text) == nullptr)
+                fail ("written state text refused", 0, (double) text.getNumBytesAsUTF8());
+
+            processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+            while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+
+            juce::MemoryBlock again;
+            processor.getStateInformation (again);
+
+            if (again != chunk)
+                fail ("restoring the written chunk changed it", 0, (double) again.getSize());
         }
 
         juce::ScopedJuceInitialiser_GUI juceInitialiser;

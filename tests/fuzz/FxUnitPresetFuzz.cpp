@@ -1,10 +1,11 @@
 #include "FuzzHarness.h"
 
 #include "core/FxUnitPresetFile.h"
+#include "core/SafeXmlParser.h"
 
 // An FX-unit preset file picked from a slot's preset menu. Whatever it holds,
 // what it reads as lies inside every control's range, and writing that back
-// reads as the same values.
+// reads again as the same values and name.
 namespace
 {
     void checkRange (double value, double top, const char* what)
@@ -52,9 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     checkValues (loaded->values);
 
-    const auto again = FxUnitPresetFile::fromXml (*juce::parseXML (FxUnitPresetFile::toDocumentText (loaded->values, loaded->presetName)));
+    // Written back, it reads again, name and all.
+    const auto written = SafeXmlParser::parse (FxUnitPresetFile::toDocumentText (loaded->values, loaded->presetName));
+    if (written == nullptr)
+        fuzzing::Harness::fail ("written preset refused", 0, 0.0);
+
+    const auto again = FxUnitPresetFile::fromXml (*written);
     bool same = again.fxType == loaded->values.fxType && again.buttons == loaded->values.buttons
-             && nearlyEqual (again.mix, loaded->values.mix);
+             && nearlyEqual (again.mix, loaded->values.mix)
+             && written->getStringAttribute (FxUnitPresetFile::presetNameAttribute) == loaded->presetName;
     for (size_t k = 0; k < 4; ++k)
         same = same && nearlyEqual (again.knobs[k], loaded->values.knobs[k]);
 

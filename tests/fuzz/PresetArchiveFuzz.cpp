@@ -11,9 +11,15 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     file.replaceWithData (data, size);
 
-    if (auto xml = PresetArchive::readFirstEntry (file))
+    const auto xml = PresetArchive::readFirstEntry (file);
+
+    if (xml != nullptr)
         h.processor.applyPresetXml (xml.get());
 
     h.checkInvariants();
+
+    if (xml != nullptr)
+        h.checkStateRoundTrip();
+
     return 0;
 }

@@ -139,3 +139,33 @@ TEST (HostileState, MarkupTheParserReadsOtherwiseIsRefusedQuicklyAndChangesNothi
         }
     }
 }
+
+// JUCE's writer escapes what it writes: a preset name of 1,366 quotes passed
+// the reader's limit on one text, but the state saved after restoring it
+// wrote the name as 8,196 bytes, and a fresh instance refused that state (its
+// values stayed at the defaults). The name is kept as far as it can be written.
+TEST (HostileState, ANameThatComesOutLongerIsKeptAsFarAsItCanBeWrittenBack)
+{
+    const auto text = "<QVKORVEL presetName='" + std::string (1366, '"') + "' low_unit1_knob1='0.3'/>";
+
+    for (auto format : { Format::vst3, Format::vst2 })
+    {
+        SCOPED_TRACE (hosting::formatName (format));
+        auto first = loadPrepared (format);
+        ASSERT_NE (first, nullptr);
+        auto state = hostStateHolding (format, *first, text);
+        first->setStateInformation (state.getData(), (int) state.getSize());
+        runOneBlock (*first);
+
+        const auto written = chunkTextOf (format, *first);
+        EXPECT_NE (written.find (" presetName=\"" + hosting::repeated ("&quot;", 1365) + "\" "), std::string::npos);
+        EXPECT_NE (written.find (" low_unit1_knob1=\"0.3"), std::string::npos);
+
+        auto second = loadPrepared (format);
+        ASSERT_NE (second, nullptr);
+        state = hostStateHolding (format, *second, written);
+        second->setStateInformation (state.getData(), (int) state.getSize());
+        runOneBlock (*second);
+        EXPECT_EQ (chunkTextOf (format, *second), written);
+    }
+}

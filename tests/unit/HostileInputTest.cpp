@@ -258,6 +258,44 @@ TEST_F (HostileInputTest, WellFormedEntitiesPassEveryDoor)
                juce::String::fromUTF8 ("a&b <c> \"d' \xc3\xa9\xc3\xa9\xc3\xa9 \xf4\x8f\xbf\xbf\x01" "AA"));
 }
 
+// JUCE's parser joins the text on either side of a comment into one text
+// node: pieces that each passed the limit on one text built a node of up to
+// the whole document. The run is counted as the parser builds it.
+TEST_F (HostileInputTest, TextRunsJoinedAcrossCommentsAreCountedWhole)
+{
+    const auto x = [] (std::size_t n) { return std::string (n, 'x'); };
+    const auto limit = SafeXmlParser::maxTextBytes;
+
+    const struct { std::string inner; std::size_t built; } cases[] = {
+        { x (limit / 2) + "<!---->" + x (limit / 2), limit },
+        { x (limit / 2) + "<!---->" + x (limit / 2 + 1), 0 },
+        { "<!-- a -->" + x (limit) + "<!-- b -->", limit },
+        { "<!-- a -->" + x (limit) + "<!-- b -->x", 0 },
+        { hosting::repeated (x (limit / 2) + "<!---->", 200), 0 },
+        { x (limit) + "<!----><b/>" + x (limit), limit },   // a tag ends the run
+        { x (limit) + "<![CDATA[y]]>" + x (limit), limit },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto text = "<a>" + c.inner + "</a>";
+        const auto xml = SafeXmlParser::parseUtf8 (text.data(), text.size());
+        ASSERT_EQ (xml != nullptr, c.built > 0) << c.inner.size();
+
+        if (xml != nullptr)
+            EXPECT_EQ ((std::size_t) xml->getFirstChildElement()->getText().getNumBytesAsUTF8(), c.built);
+        else
+            EXPECT_EQ (SafeXmlParser::check (text.data(), text.size()), SafeXmlParser::Refusal::textTooLong);
+    }
+
+    // Every door: the document element's text (the settings file adds a line break to it).
+    for (auto door : doors)
+    {
+        EXPECT_TRUE (deliver (door, document (door, x (limit / 2) + "<!---->" + x (limit / 2 - 1)))) << doorName (door);
+        EXPECT_FALSE (deliver (door, document (door, x (limit / 2) + "<!---->" + x (limit / 2 + 1)))) << doorName (door);
+    }
+}
+
 // JUCE's settings loader stores each entry after a search through those
 // before it: a settings file of 10,000 entries took a third of a second to
 // open (Release, idle machine). No document of the plug-in holds more than a
