@@ -4,6 +4,7 @@
 #include "core/PluginSettingState.h"
 #include "core/SafeXmlParser.h"
 #include "core/SettingsFileRewrite.h"
+#include "core/UserHome.h"
 #include "text/NumberReading.h"
 
 namespace
@@ -75,14 +76,18 @@ PluginSettingState::PluginSettingState()
 {
 }
 
+// With no home there is no default folder (File()): a save then says that the
+// folder is missing rather than making one at the root.
 juce::File PluginSettingState::defaultPresetFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Zantrel/QV-KORVEL");
+    const auto home = UserHome::current();
+    return home == juce::File() ? juce::File() : UserHome::documentsFolder (home).getChildFile ("Zantrel/QV-KORVEL");
 }
 
 juce::File PluginSettingState::defaultFxUnitPresetFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Zantrel/QV-KORVEL_FxUnit");
+    const auto home = UserHome::current();
+    return home == juce::File() ? juce::File() : UserHome::documentsFolder (home).getChildFile ("Zantrel/QV-KORVEL_FxUnit");
 }
 
 juce::PropertiesFile::Options PluginSettingState::settingsFileOptions()
@@ -91,18 +96,20 @@ juce::PropertiesFile::Options PluginSettingState::settingsFileOptions()
     options.applicationName = "QV-KORVEL";
     options.filenameSuffix = "ini";
     options.folderName = "Zantrel";
+    options.doNotSave = false;
    #if JUCE_LINUX || JUCE_BSD
     // JUCE's Linux default is a visible folder in home; keep the file in the
     // user's application-data folder like on the other systems (an absolute
-    // folder name replaces the default parent).
-    options.folderName = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                             .getChildFile ("Zantrel")
-                             .getFullPathName();
+    // folder name replaces the default parent). With no home there is no
+    // settings file: it is neither read nor saved.
+    const auto home = UserHome::current();
+    options.folderName = home == juce::File() ? juce::String()
+                                              : UserHome::configFolder (home).getChildFile ("Zantrel").getFullPathName();
+    options.doNotSave = home == juce::File();
    #endif
     options.osxLibrarySubFolder = "Application Support";
     options.commonToAllUsers = false;
     options.ignoreCaseOfKeyNames = false;
-    options.doNotSave = false;
     options.millisecondsBeforeSaving = 3000;
     options.storageFormat = juce::PropertiesFile::storeAsXML;
     options.processLock = nullptr;
@@ -142,9 +149,10 @@ void PluginSettingState::loadSettings()
 {
     // JUCE's own loader expands DOCTYPE entities and hangs on some documents,
     // so it only ever sees a file the safe parser accepted. A refused file
-    // gives the defaults and is neither read nor overwritten.
+    // gives the defaults and is neither read nor overwritten; so does having
+    // no home, which leaves no place for the file.
     const auto options = settingsFileOptions();
-    settingsOpened = isReadableSettingsFile (options.getDefaultFile());
+    settingsOpened = ! options.doNotSave && isReadableSettingsFile (options.getDefaultFile());
 
     if (! settingsOpened)
     {

@@ -5,11 +5,13 @@
 #include "common/EditorRig.h"
 #include "common/MessageLoop.h"
 #include "core/PluginProcessor.h"
+#include "core/ProcessorTimerId.h"
 #include "core/UiState.h"
 #include "engine/BandEngine.h"
 #include "gui/panels/BandUnitMainPanel.h"
 #include "gui/panels/FxUnitMainPanel.h"
 #include "gui/panels/MasterUnitMainPanel.h"
+#include "gui/toolkit/QvMeter.h"
 
 #include <array>
 #include <map>
@@ -496,6 +498,50 @@ namespace
         juce::Array<juce::Rectangle<int>> areas;
     };
 
+    // The level meters of an open editor, stepped by the test instead of the
+    // clock. A meter shows its level at each 30 ms tick and then decays it;
+    // its meter thread raises it again from the pushed samples. When a loaded
+    // machine starves the meter thread (or the timer thread that pushes), a
+    // tick can come twice before the raise, and the face of a steady signal
+    // drops a segment and comes back. Each step here hands the blocks
+    // processed since the last to the meters, digests them as the meter
+    // thread does, and ticks every meter once: a face that changed from one
+    // step to the next still shows as a repaint in every round.
+    struct SteppedMeters
+    {
+        SteppedMeters (QvkorvelAudioProcessor& p, juce::Component& editor) : processor (p)
+        {
+            collect (editor);
+
+            for (auto* meter : meters)
+                meter->stopTimer();
+        }
+
+        void step()
+        {
+            processor.timerCallback (outputMeterTimer);
+            processor.getEngine().publishToMessageThread();
+
+            for (auto* meter : meters)
+            {
+                meter->useTimeSlice();
+                meter->timerCallback();
+            }
+        }
+
+        void collect (juce::Component& c)
+        {
+            if (auto* meter = dynamic_cast<QvMeter*> (&c))
+                meters.push_back (meter);
+
+            for (auto* child : c.getChildren())
+                collect (*child);
+        }
+
+        QvkorvelAudioProcessor& processor;
+        std::vector<QvMeter*> meters;
+    };
+
     juce::String describe (juce::Component& root, juce::Rectangle<int> r)
     {
         auto* c = root.getComponentAt (r.getCentre());
@@ -528,12 +574,16 @@ TEST (BandPageRepaint, SteadyInputRepaintsNothingPerBlock)
         for (int b = 0; b < 3; ++b)
             open.panel().setBandFxHideStates (b, hide);
 
+        SteppedMeters meters (processor, editor);
+        ASSERT_EQ (meters.meters.size(), (size_t) QvkorvelAudioProcessor::numLevelMeters);
+
         const auto runFor = [&] (int rounds, int blocksPerRound)
         {
             for (int i = 0; i < rounds; ++i)
             {
                 processBlocks (processor, blocksPerRound);
                 testhelpers::runMessageLoopFor (10);
+                meters.step();
                 editor.createComponentSnapshot (editor.getLocalBounds(), true, 0.1f);
             }
         };
@@ -565,8 +615,7 @@ TEST (BandPageRepaint, SteadyInputRepaintsNothingPerBlock)
                 }
 
         // Repaints of one message-loop round merge, so a repaint per block would
-        // show in every round. A meter's peak hold running out is timed by the
-        // clock, not by blocks, and may fall into a slow (sanitizer) run.
+        // show in every round; so would a meter whose face changed at every tick.
         EXPECT_LT (pageRepaints, rounds / 4) << hide << ":\n" << onPages.joinIntoString ("\n");
 
         // The rest (the modulation displays, following the running LFOs) repaints

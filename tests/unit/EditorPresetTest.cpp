@@ -4,6 +4,7 @@
 #include "common/EditorPresetFixture.h"
 #include "common/EditorRig.h"
 #include "common/FreshHome.h"
+#include "common/HomeScene.h"
 #include "common/MessageLoop.h"
 #include "gui/panels/MainPanel.h"
 #include "gui/panels/MessageWindow.h"
@@ -386,4 +387,34 @@ TEST (EditorFirstRun, SaveAsLandsInTheNewPresetFolder)
     }
 
     testhelpers::forgetSettings();
+}
+
+// With no home there is no preset folder: "Save As" says that the presets
+// folder is missing, as "Open Preset Folder" does, opens no chooser and makes
+// no folder anywhere.
+TEST (EditorNoHome, SaveAsSaysThePresetsFolderIsMissingAndMakesNothing)
+{
+    testhelpers::ScopedNoHome noHome;
+    const auto before = noHome.contents();
+
+    {
+        QvkorvelAudioProcessor processor;
+        testhelpers::RecordingEditor editor (processor);
+        EXPECT_EQ (processor.presetFolderValue.toString(), juce::String());
+
+        editor.mainMenuItemChosen (MainMenuItemId::SavePresetAs);
+        EXPECT_EQ (editor.chooserLaunches, 0);
+        EXPECT_EQ (editor.alerts, juce::StringArray { QvkorvelAudioProcessorEditor::presetsFolderNotFoundText });
+
+        // The alert is the one "Open Preset Folder" shows.
+        editor.mainMenuItemChosen (MainMenuItemId::OpenPresetFolder);
+        EXPECT_EQ (editor.alerts, juce::StringArray ({ "Presets folder not found!", "Presets folder not found!" }));
+
+        // A preset with no file yet takes the same way for a plain "Save".
+        editor.mainMenuItemChosen (MainMenuItemId::SavePreset);
+        EXPECT_EQ (editor.chooserLaunches, 0);
+        EXPECT_EQ (editor.alerts.size(), 3);
+    }
+
+    EXPECT_EQ (noHome.madeOutside (before), std::vector<std::string>());
 }

@@ -4,6 +4,7 @@
 #include "common/EditorRig.h"
 #include "common/FreshHome.h"
 #include "common/FxPresetValues.h"
+#include "common/HomeScene.h"
 #include "common/MessageLoop.h"
 #include "common/TempFolderFixture.h"
 #include "core/PluginProcessor.h"
@@ -311,4 +312,29 @@ TEST (FxSlotFirstRun, SaveAsLandsInTheNewFxUnitPresetFolder)
     }
 
     testhelpers::forgetSettings();
+}
+
+// With no home there is no FX-unit preset folder: "Save as..." says the folder
+// is missing, opens no chooser and makes no folder anywhere.
+TEST (FxSlotNoHome, SaveAsSaysTheFolderIsMissingAndMakesNothing)
+{
+    testhelpers::ScopedNoHome noHome;
+    const auto before = noHome.contents();
+
+    {
+        QvkorvelAudioProcessor processor;
+        EXPECT_EQ (processor.fxUnitPresetFolder, juce::String());
+        RecordingSlot slot (*processor.getValueTreeState(), 0, 1, processor.fxUnitPresetFolder, processor.loadingValue);
+        slot.setSize (276, 155);
+        slot.pickFxType (5);
+
+        slot.handleFxPresetMenuResult (QvFxUnitMenuHandler::saveAsItem, &slot);
+        EXPECT_EQ (slot.alerts, juce::StringArray { QvFxUnitMenuHandler::folderNotFoundText });
+        EXPECT_TRUE (slot.chooserResult == nullptr);
+
+        slot.handleFxPresetMenuResult (QvFxUnitMenuHandler::openFolderItem, &slot);
+        EXPECT_EQ (slot.alerts.size(), 2);
+    }
+
+    EXPECT_EQ (noHome.madeOutside (before), std::vector<std::string>());
 }

@@ -52,7 +52,7 @@ void QvkorvelAudioProcessorEditor::mainMenuItemChosen (int itemId)
             if (folderPath.isNotEmpty() && juce::File::isAbsolutePath (folderPath) && folder.isDirectory())
                 openPresetFolder (folder);
             else
-                showAlert ("Presets folder not found!");
+                showAlert (presetsFolderNotFoundText);
             return;
         }
 
@@ -194,7 +194,14 @@ void QvkorvelAudioProcessorEditor::savePreset (int mode)
         return;
     }
 
-    saveChooserStart = saveAsStartFile();
+    const auto start = saveAsStartFile();
+    if (start == juce::File())
+    {
+        showAlert (presetsFolderNotFoundText);
+        return;
+    }
+
+    saveChooserStart = start;
     saveChooser = processor->showSavePresetChooser (saveChooserStart);
 
     const int chooserFlags = juce::FileBrowserComponent::saveMode

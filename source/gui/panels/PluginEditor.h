@@ -76,7 +76,10 @@ public:
 
     // Where "Save As" starts: the folder of the last save, else the preset
     // folder (made when missing), with the current preset's name suggested.
+    // File() when there is no folder at all: the save then alerts
+    // presetsFolderNotFoundText, as "Open Preset Folder" does.
     juce::File saveAsStartFile();
+    static constexpr const char* presetsFolderNotFoundText = "Presets folder not found!";
 
     QvkorvelAudioProcessor& getProcessor() noexcept     { return *processor; }
     QvKORVEL_MainPanel* getMainPanel() noexcept         { return mainPanel.get(); }
