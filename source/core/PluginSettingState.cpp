@@ -194,12 +194,10 @@ void PluginSettingState::loadSettings()
 
 void PluginSettingState::saveSettings()
 {
-    // Before loadSettings the storage options are unset and there is no file to write.
+    // Before loadSettings, or with a refused file or no home, there is no file
+    // to write; what the user set still serves this session.
     if (! settingsOpened)
-    {
-        presetFolderValue = defaultPresetFolder().getFullPathName();   // the rest starts at its default
         return;
-    }
 
     auto* file = appProperties.getUserSettings();
     if (file == nullptr)

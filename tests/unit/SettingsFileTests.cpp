@@ -211,6 +211,25 @@ TEST_F (SettingsFileTest, ChosenPresetFolderIsStoredAtOnce)
     EXPECT_EQ (readSettings()->getValue ("presetLocation"), "/chosen/folder");
 }
 
+// A settings file the plug-in refuses is neither read nor written; a folder
+// chosen in that session still serves the session.
+TEST_F (SettingsFileTest, ChosenPresetFolderServesTheSessionWhenTheFileIsRefused)
+{
+    settingsFile().getParentDirectory().createDirectory();
+    ASSERT_TRUE (settingsFile().replaceWithText ("<PROPERTIES><VALUE name=\"presetLocation\" val=\"/x\"/>"));   // unclosed
+    const auto refused = settingsFile().loadFileAsString();
+
+    PluginSettingState settings;
+    settings.loadSettings();
+    EXPECT_EQ (settings.presetFolderValue.toString(), PluginSettingState::defaultPresetFolder().getFullPathName());
+
+    settings.setPresetFolder ("/chosen/folder");
+    EXPECT_EQ (settings.presetFolderValue.toString(), "/chosen/folder");
+    settings.setWindowScaleFactor (2.0f);
+    EXPECT_EQ (settings.presetFolderValue.toString(), "/chosen/folder");
+    EXPECT_EQ (settingsFile().loadFileAsString(), refused);
+}
+
 TEST (PresetModifiedMark, AppendsOneStarUnlessPresent)
 {
     const struct { const char* name; const char* expected; } cases[] = {
