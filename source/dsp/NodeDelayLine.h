@@ -10,8 +10,9 @@
 class NodeDelayLine
 {
 public:
-    // Circular length trunc(max(fs, 1000) x seconds) samples per channel;
-    // clears and forgets the cached delay splits.
+    // Circular length trunc(fs x seconds) samples per channel, fs held to
+    // [1000 Hz, the top of the processing range]; clears and forgets the
+    // cached delay splits.
     void prepare (double sampleRate, float seconds);
 
     // Zeroes the samples and the cached fractions; the cached whole delays and
