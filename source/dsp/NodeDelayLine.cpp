@@ -16,8 +16,16 @@ void NodeDelayLine::prepare (double rate, float seconds)
     length = boundedSampleCount ((double) (sampleRate * seconds), 1, std::numeric_limits<int>::max() / 2 - 1);
 
     // One slot more than the circular length: the very first write lands in
-    // the last slot, then writes cycle through 0 .. length - 1.
-    storage.allocate ((size_t) length * 2 + 2, true);
+    // the last slot, then writes cycle through 0 .. length - 1. A restart at
+    // the same length keeps the slots; clear() zeroes them below. At the top
+    // of the range a fresh allocation costs more in page faults than the rest
+    // of a prepare.
+    if (length != allocatedLength)
+    {
+        storage.allocate ((size_t) length * 2 + 2, false);
+        allocatedLength = length;
+    }
+
     line[0] = storage.get();
     line[1] = storage.get() + length + 1;
     writePos[0] = writePos[1] = length;

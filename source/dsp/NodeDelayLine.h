@@ -54,6 +54,7 @@ public:
 private:
     // Both channels' slots, length + 1 each.
     juce::HeapBlock<float> storage { 2 * 1001, true };
+    int allocatedLength = 1000;
     float* line[2] = { storage.get(), storage.get() + 1001 };
     int writePos[2] = { 1000, 1000 }; // slot written next
     int intDelay[2] = { 0, 0 };
