@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+// The plug-in declares the VST2 types inside a namespace Vst2: declared the
+// same way here, the host callback it calls has the type it calls it with.
+namespace Vst2
+{
 #include <pluginterfaces/vst2.x/aeffect.h>
+}
+
+using namespace Vst2;
 
 #include <chrono>
 #include <climits>
@@ -17,6 +24,15 @@
 // (an int overflow at 1.5e10 Hz, a ring of one slot at 1.2 Hz, 14 GB for a
 // block of 16,777,216, no return at all for 2^31-1). It must come back from
 // effMainsChanged promptly with its memory bounded and play finite audio.
+// JUCE's dispatcher takes a long long where the header has a long and is cast
+// to the header's type: the call is sound on every ABI built here, but clang's
+// function check sees two types and is left out of the calls into the plug-in.
+#if defined (__clang__)
+ #define QVK_RATES_VST2_CALL __attribute__ ((no_sanitize ("function")))
+#else
+ #define QVK_RATES_VST2_CALL
+#endif
+
 namespace
 {
     t_fstPtrInt rateHostCallback (AEffect*, int opcode, int, t_fstPtrInt, void*, float)
@@ -40,7 +56,7 @@ namespace
                 dlclose (handle);
         }
 
-        AEffect* create() const
+        QVK_RATES_VST2_CALL AEffect* create() const
         {
             using Entry = AEffect* (*) (audioMasterCallback);
             auto entry = handle != nullptr ? reinterpret_cast<Entry> (dlsym (handle, "VSTPluginMain")) : nullptr;
@@ -50,9 +66,14 @@ namespace
         void* handle;
     };
 
-    t_fstPtrInt dispatch (AEffect* effect, int opcode, int index, t_fstPtrInt value, float opt = 0.0f)
+    QVK_RATES_VST2_CALL t_fstPtrInt dispatch (AEffect* effect, int opcode, int index, t_fstPtrInt value, float opt = 0.0f)
     {
         return effect->dispatcher (effect, opcode, index, value, nullptr, opt);
+    }
+
+    QVK_RATES_VST2_CALL void processReplacing (AEffect* effect, float** inputs, float** outputs, int frames)
+    {
+        effect->processReplacing (effect, inputs, outputs, frames);
     }
 }
 
@@ -97,7 +118,7 @@ TEST (Vst2HostRates, AbsurdRatesAndBlocksPrepareBoundedAndPlayFinite)
                     for (int i = 0; i < frames; ++i)
                         ins[c][(size_t) i] = 0.5f * std::sin (0.01f * (float) (b * frames + i) + (float) c);
 
-                effect->processReplacing (effect, inPointers.data(), outPointers.data(), frames);
+                processReplacing (effect, inPointers.data(), outPointers.data(), frames);
 
                 for (const auto& c : outs)
                     for (float x : c)
