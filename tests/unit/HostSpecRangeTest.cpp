@@ -99,10 +99,12 @@ namespace
 TEST (HostSpecRange, AbsurdRatesAndBlocksPrepareBoundedAndPlayFinite)
 {
     // The most a real setting asks for: sixteen multi-taps (four one-second
-    // stereo lines each) at 768 kHz with blocks of 65536 take 442 MB. Unbounded,
+    // stereo lines each) at 768 kHz with blocks of 65536 take 442 MiB. Unbounded,
     // these figures asked for gigabytes, or overflowed.
     constexpr std::size_t boundBytes = 512u << 20;
-    constexpr double generousSeconds = 60.0;   // a prepare takes well under 2 s; sanitizers and a loaded machine need room
+    // That prepare takes under 2 s in a Release build (faulting in its memory);
+    // the sanitizers and a loaded machine need room.
+    constexpr double generousSeconds = 60.0;
     const auto peakBefore = peakResidentKilobytes();
     std::size_t mostBytes = 0;
     double slowestSeconds = 0.0;
@@ -143,8 +145,8 @@ TEST (HostSpecRange, AbsurdRatesAndBlocksPrepareBoundedAndPlayFinite)
     // keeps freed memory resident for a while, hence the room.
     const auto peakGrowthKilobytes = peakResidentKilobytes() - peakBefore;
     EXPECT_LT (peakGrowthKilobytes, 1024L * 1024);
-    std::cout << "most asked for by one prepare: " << (mostBytes >> 20) << " MB, slowest prepare: " << slowestSeconds
-              << " s, peak resident growth: " << (peakGrowthKilobytes >> 10) << " MB" << std::endl;
+    std::cout << "most asked for by one prepare: " << (mostBytes >> 20) << " MiB, slowest prepare: " << slowestSeconds
+              << " s, peak resident growth: " << (peakGrowthKilobytes >> 10) << " MiB" << std::endl;
 }
 
 // A rate beyond the range sounds exactly as the bound it is taken as: the same
