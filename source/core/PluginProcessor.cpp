@@ -1,6 +1,7 @@
 #include "core/PluginProcessor.h"
 #include "engine/MeterCapture.h"
 #include "core/ProcessorTimerId.h"
+#include "dsp/ProcessingRange.h"
 
 namespace
 {
@@ -51,8 +52,20 @@ QvkorvelAudioProcessor::~QvkorvelAudioProcessor()
 }
 
 //==============================================================================
-void QvkorvelAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+void QvkorvelAudioProcessor::prepareToPlay (double hostSampleRate, int hostMaximumBlockSize)
 {
+    // The host's numbers are taken by the rule of dsp/ProcessingRange.h:
+    // nothing below is sized from a figure outside its range.
+    const double sampleRate = processingrange::usableSampleRate (hostSampleRate);
+    const int maximumExpectedSamplesPerBlock = processingrange::usableBlockSize (hostMaximumBlockSize);
+
+    // No rate named: the audio passes through, and whatever was prepared
+    // before stays for the next prepare that names one.
+    noRateNamed = sampleRate <= 0.0;
+
+    if (noRateNamed)
+        return;
+
     const bool firstPrepare = preparedSpec.sampleRate <= 0.0;
 
     // Same rate, no larger block: the buffers and the crossfade stay, but a

@@ -173,10 +173,12 @@ private:
     void pollParameterHandOffs();
 
     void processSubBlock (juce::AudioBuffer<float>& buffer, int startSample, int numSamples);
+    void passThrough (juce::AudioBuffer<float>& buffer) const;
     void applyPendingFadeRequest() noexcept;
     void pushOutputMeters();
 
     juce::dsp::ProcessSpec preparedSpec { 0.0, 10, 0 };
+    bool noRateNamed = false;   // the last prepare named no usable rate: the audio passes through
     BandMeterForwarder bandMeterForwarder { levelMeters };
     std::unique_ptr<QvKORVEL_MainEngine> engine;
 

@@ -65,6 +65,12 @@ void QvkorvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
     const auto maxBlock = (int) preparedSpec.maximumBlockSize;
 
+    if (noRateNamed)
+    {
+        passThrough (buffer);
+        return;
+    }
+
     if (preparedSpec.sampleRate <= 0.0)
     {
         buffer.clear();   // never prepared: nothing sized to work in
@@ -75,6 +81,14 @@ void QvkorvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     // an empty block has no samples to touch.
     for (int start = 0; start < buffer.getNumSamples(); start += maxBlock)
         processSubBlock (buffer, start, juce::jmin (maxBlock, buffer.getNumSamples() - start));
+}
+
+// The input as it came, a mono main input on both output channels as when
+// processed.
+void QvkorvelAudioProcessor::passThrough (juce::AudioBuffer<float>& buffer) const
+{
+    if (getMainBusNumInputChannels() == 1 && getMainBusNumOutputChannels() == 2 && buffer.getNumChannels() >= 2)
+        buffer.copyFrom (1, 0, buffer, 0, 0, buffer.getNumSamples());
 }
 
 void QvkorvelAudioProcessor::processSubBlock (juce::AudioBuffer<float>& buffer, int startSample, int numSamples)

@@ -10,8 +10,9 @@
 class NodeDelayLine
 {
 public:
-    // Circular length trunc(max(fs, 1000) x seconds) samples per channel;
-    // clears and forgets the cached delay splits.
+    // Circular length trunc(fs x seconds) samples per channel, fs held to
+    // [1000 Hz, the top of the processing range]; clears and forgets the
+    // cached delay splits.
     void prepare (double sampleRate, float seconds);
 
     // Zeroes the samples and the cached fractions; the cached whole delays and
@@ -53,6 +54,7 @@ public:
 private:
     // Both channels' slots, length + 1 each.
     juce::HeapBlock<float> storage { 2 * 1001, true };
+    int allocatedLength = 1000;
     float* line[2] = { storage.get(), storage.get() + 1001 };
     int writePos[2] = { 1000, 1000 }; // slot written next
     int intDelay[2] = { 0, 0 };

@@ -1,8 +1,11 @@
 #include "fx/FxUnitProcBase.h"
 
 #include "dsp/FiniteBits.h"
+#include "dsp/ProcessingRange.h"
+#include "dsp/SampleCount.h"
 
 #include <cstdint>
+#include <limits>
 
 namespace
 {
@@ -76,9 +79,16 @@ bool QvFxUnitProcBase::prepareFollower (const juce::dsp::ProcessSpec& spec, floa
     return slewFollower != nullptr && followerWork.getNumSamples() > 0;
 }
 
+int QvFxUnitProcBase::ringLengthFor (double sampleRate, float seconds, int extraSlots) noexcept
+{
+    const float fs = (float) juce::jmin (sampleRate, processingrange::maxSampleRate);   // NaN stays NaN: the floor
+    const int fewest = juce::jmax (0, shortestRing - extraSlots);
+    return boundedSampleCount ((double) (fs * seconds), fewest, std::numeric_limits<int>::max() / 2) + extraSlots;
+}
+
 bool QvFxUnitProcBase::prepareRingBuffer (int length)
 {
-    if (length <= 0)
+    if (length < 2)
     {
         ringLastIndex = 0;
         ringBuffer = {};

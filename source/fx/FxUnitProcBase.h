@@ -69,6 +69,14 @@ public:
     // Runs on the builder thread before prepare and on the audio thread after.
     void setTempo (float bpm);
 
+    // Slots for delays of up to `seconds` at sampleRate plus extraSlots, as
+    // trunc (float (fs) x seconds) + extraSlots, with fs held to the top of
+    // the processing range: never fewer than a delay loop steps through (a
+    // one-sample delay and its neighbour, and the slot past them), never an
+    // int overflow, whatever rate the node is handed.
+    static int ringLengthFor (double sampleRate, float seconds, int extraSlots) noexcept;
+    static constexpr int shortestRing = 3;
+
     // The host's song position in quarter notes while the transport plays,
     // -1 while it stops; null when no engine feeds one.
     const std::atomic<float>* songPositionPpq = nullptr;
@@ -90,6 +98,7 @@ protected:
     bool prepareToneFilters (const juce::dsp::ProcessSpec& spec);
     bool prepareLfo (const juce::dsp::ProcessSpec& spec);
     bool prepareFollower (const juce::dsp::ProcessSpec& spec, float riseSeconds, float fallSeconds);
+    // A length below two leaves no ring (false): one slot has none in circulation.
     bool prepareRingBuffer (int length);
 
     // Call at the end of each block. A non-finite output sample means one of

@@ -42,7 +42,7 @@ TEST (AllNodeTypes, FiniteAndAllocationFreeAtEveryRateAndBlockSize)
 
     for (int type = 0; type < numFxTypes; ++type)
     {
-        for (double rate : { 22050.0, 44100.0, 192000.0 })
+        for (double rate : { 22050.0, 44100.0, 192000.0, 768000.0 })
         {
             constexpr int maxBlock = 4096;
             auto node = makeFxNode (type);

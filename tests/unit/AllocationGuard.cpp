@@ -8,11 +8,15 @@ namespace
 {
     thread_local bool counting = false;
     thread_local std::size_t allocations = 0;
+    thread_local std::size_t allocatedBytes = 0;
 
-    inline void note() noexcept
+    inline void note (std::size_t size) noexcept
     {
         if (counting)
+        {
             ++allocations;
+            allocatedBytes += size;
+        }
     }
 }
 
@@ -23,7 +27,7 @@ namespace
 
 namespace
 {
-    void onSanitizerMalloc (const volatile void*, size_t) { note(); }
+    void onSanitizerMalloc (const volatile void*, size_t size) { note (size); }
     void onSanitizerFree (const volatile void*) {}
 
     const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onSanitizerMalloc, onSanitizerFree);
@@ -42,15 +46,15 @@ extern "C"
 
 extern "C"
 {
-    void* malloc (size_t size)                   { note(); return __libc_malloc (size); }
-    void* calloc (size_t n, size_t size)         { note(); return __libc_calloc (n, size); }
-    void* realloc (void* p, size_t size)         { note(); return __libc_realloc (p, size); }
-    void* aligned_alloc (size_t a, size_t size)  { note(); return __libc_memalign (a, size); }
-    void* memalign (size_t a, size_t size)       { note(); return __libc_memalign (a, size); }
+    void* malloc (size_t size)                   { note (size); return __libc_malloc (size); }
+    void* calloc (size_t n, size_t size)         { note (n * size); return __libc_calloc (n, size); }
+    void* realloc (void* p, size_t size)         { note (size); return __libc_realloc (p, size); }
+    void* aligned_alloc (size_t a, size_t size)  { note (size); return __libc_memalign (a, size); }
+    void* memalign (size_t a, size_t size)       { note (size); return __libc_memalign (a, size); }
 
     int posix_memalign (void** out, size_t a, size_t size)
     {
-        note();
+        note (size);
 
         if (auto* p = __libc_memalign (a, size))
         {
@@ -65,7 +69,8 @@ extern "C"
 
 namespace allocation
 {
-    Guard::Guard() : startCount (allocations), wasCounting (counting) { counting = true; }
+    Guard::Guard() : startCount (allocations), startBytes (allocatedBytes), wasCounting (counting) { counting = true; }
     Guard::~Guard() { counting = wasCounting; }
     std::size_t Guard::count() const { return allocations - startCount; }
+    std::size_t Guard::bytes() const { return allocatedBytes - startBytes; }
 }

@@ -4,6 +4,9 @@
 #include "core/PluginProcessor.h"
 #include "common/AudioTestHelpers.h"
 
+#include <climits>
+#include <limits>
+
 namespace
 {
     struct BlockEntryTest : ::testing::Test
@@ -224,6 +227,72 @@ TEST (ProcessorPrepare, SmallerBlockKeepsSpecAndBelowTenStillPreparesTen)
     processor.prepareToPlay (96000.0, 64);
     EXPECT_EQ (processor.getPreparedSpec().sampleRate, 96000.0);
     EXPECT_EQ (processor.getPreparedSpec().maximumBlockSize, 512u);
+}
+
+// A host's rate inside the processing range is used as given, a finite one
+// outside it as the nearest bound; a maximum block outside it likewise (and
+// the processor's floor of ten still holds).
+TEST (ProcessorPrepare, HostRatesAndBlocksAreHeldToTheProcessingRange)
+{
+    struct Case { double hostRate; int hostBlock; double rate; juce::uint32 block; };
+    const Case cases[] = {
+        { 22050.0, 512, 22050.0, 512 },   { 44100.0, 1, 44100.0, 10 },       { 48000.0, 4096, 48000.0, 4096 },
+        { 88200.0, 64, 88200.0, 64 },     { 192000.0, 65536, 192000.0, 65536 },
+        { 8000.0, 256, 8000.0, 256 },     { 768000.0, 128, 768000.0, 128 },
+        { 7999.0, 256, 8000.0, 256 },     { 1.2, 256, 8000.0, 256 },         { 1.0e-30, 256, 8000.0, 256 },
+        { 768001.0, 256, 768000.0, 256 }, { 1.5e10, 256, 768000.0, 256 },    { 1.0e300, 256, 768000.0, 256 },
+        { 48000.0, 65537, 48000.0, 65536 }, { 48000.0, 16777216, 48000.0, 65536 }, { 48000.0, INT_MAX, 48000.0, 65536 },
+        { 48000.0, 0, 48000.0, 10 },      { 48000.0, -1, 48000.0, 10 },      { 48000.0, INT_MIN, 48000.0, 10 },
+    };
+
+    for (const auto& c : cases)
+    {
+        QvkorvelAudioProcessor processor;
+        processor.prepareToPlay (c.hostRate, c.hostBlock);
+        EXPECT_EQ (processor.getPreparedSpec().sampleRate, c.rate) << c.hostRate << " Hz, block " << c.hostBlock;
+        EXPECT_EQ (processor.getPreparedSpec().maximumBlockSize, c.block) << c.hostRate << " Hz, block " << c.hostBlock;
+    }
+}
+
+// NaN, the infinities, 0 and negative rates name no rate: nothing is sized,
+// the audio passes through bit for bit (a mono main input on both sides, as
+// when processed), and the next prepare that names a rate plays again.
+TEST_F (BlockEntryTest, APrepareThatNamesNoRatePassesTheAudioThrough)
+{
+    const double noRates[] = { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity(), 0.0, -48000.0 };
+    juce::AudioBuffer<float> input (3, blockSize);
+    testhelpers::fillNoise (input, 0.5f);
+
+    for (double rate : noRates)
+    {
+        for (auto* p : { &processor, &twin })
+            p->prepareToPlay (rate, blockSize);
+
+        const auto out = run (input);
+        EXPECT_EQ (processor.getPreparedSpec().sampleRate, sampleRate) << rate;
+        for (int ch = 0; ch < 3; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                ASSERT_EQ (out.getSample (ch, i), input.getSample (ch, i)) << rate << ", channel " << ch;
+
+        // A fresh instance whose first prepare names no rate does the same.
+        QvkorvelAudioProcessor fresh;
+        fresh.prepareToPlay (rate, blockSize);
+        juce::AudioBuffer<float> freshOut (input);
+        fresh.processBlock (freshOut, midi);
+        EXPECT_EQ (fresh.getPreparedSpec().sampleRate, 0.0) << rate;
+        for (int i = 0; i < blockSize; ++i)
+            ASSERT_EQ (freshOut.getSample (0, i), input.getSample (0, i)) << rate;
+
+        for (auto* p : { &processor, &twin })
+            p->prepareToPlay (sampleRate, blockSize);
+
+        const auto played = run (input);
+        const auto engineOut = engineOnly (input);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                ASSERT_FLOAT_EQ (played.getSample (ch, i), engineOut.getSample (ch, i) * 0.98f) << rate << ", " << i;
+    }
 }
 
 TEST_F (BlockEntryTest, GlobalBypassGivesTheInputBitForBitButStillClips)

@@ -42,7 +42,9 @@ DelayRange measureDelays (singlenode::NodeRig& rig, int spacing, double seconds)
 TEST (ChorusNode, DelaySweepsFromSevenMsByFifteenMsTimesDepth)
 {
     struct Case { double rate; float depth; };
-    const Case cases[] = { { 48000.0, 1.0f }, { 48000.0, 0.0f }, { 48000.0, 0.5f }, { 96000.0, 1.0f } };
+    // At 768 kHz the deepest sweep reaches 14016 samples, past the 8191 slots
+    // that hold it up to 448 kHz.
+    const Case cases[] = { { 48000.0, 1.0f }, { 48000.0, 0.0f }, { 48000.0, 0.5f }, { 96000.0, 1.0f }, { 768000.0, 1.0f } };
 
     for (const auto& c : cases)
     {

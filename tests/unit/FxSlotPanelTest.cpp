@@ -10,6 +10,7 @@
 #include "gui/toolkit/QvCLAF_Base.h"
 
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -484,6 +485,25 @@ TEST (FxSlotPanel, TimeAndRateKnobsFollowTheirSyncButtons)
     rig.processor.getEngine().setTempo (60.0);
     EXPECT_EQ (time.getTextFromValue (1.0), "1/1 (1000ms)");
     EXPECT_EQ (time.getTextFromValue (15.5 / 21.9999), "1/4");
+}
+
+// The plate counts its pre-delay in samples, so its text reads the rate the
+// engine runs at: a host's rate beyond the processing range as the bound the
+// engine takes, one that names no rate as 44.1 kHz.
+TEST (FxSlotPanel, PreDelayTextReadsTheRateTheEngineRunsAt)
+{
+    SlotRig rig;
+    setFromHost (rig.state, rig.id ("fxtype"), 22.0f);
+
+    const std::pair<double, double> cases[] = { { 96000.0, 96000.0 }, { 1.5e10, 768000.0 }, { 1.2, 8000.0 },
+                                                { std::numeric_limits<double>::quiet_NaN(), 44100.0 }, { 0.0, 44100.0 } };
+
+    for (const auto& [hostRate, rate] : cases)
+    {
+        rig.processor.setRateAndBufferSizeDetails (hostRate, 512);
+        for (float v : { 0.5f, 1.0f })
+            EXPECT_EQ (rig.slot.knobPanels[0].knob.getTextFromValue (v), preDelayTextAt (v, rate)) << hostRate << " Hz";
+    }
 }
 
 // Every type's four knob texts at a few values, through the table's text

@@ -7,6 +7,7 @@
 #include "fx/nodes/MTapDelay.h"
 
 #include <cmath>
+#include <limits>
 
 using namespace noderig;
 
@@ -48,6 +49,35 @@ TEST (NodeDelayLine, ReadsInterpolatedDelaysAndWrapsOverItsLength)
 
     line.clear();
     EXPECT_FLOAT_EQ (line.read (0, 0.004f), 0.0f);
+}
+
+// A line is sized for the rate it reads at, held to [1000 Hz, 768 kHz]: a rate
+// of 1.5e10 Hz once overflowed its int slot count (a clear through a null
+// pointer), one of 1.5e9 Hz asked the multi-tap's four lines for 48 GB. Every
+// slot of the line it gets is written and read back inside it.
+TEST (NodeDelayLine, AnyRateGivesALineOfBoundedLengthThatItStaysInside)
+{
+    struct Case { double rate; int length; };
+    const Case cases[] = {
+        { 48000.0, 48000 }, { 768000.0, 768000 }, { 768001.0, 768000 }, { 1.5e9, 768000 }, { 1.5e10, 768000 },
+        { 1.0e300, 768000 }, { std::numeric_limits<double>::infinity(), 768000 }, { 1.2, 1000 }, { 0.0, 1000 },
+        { -48000.0, 1000 }, { std::numeric_limits<double>::quiet_NaN(), 1000 },
+    };
+
+    for (const auto& c : cases)
+    {
+        NodeDelayLine line;
+        line.prepare (c.rate, 1.0f);
+        ASSERT_EQ (line.length, c.length) << c.rate << " Hz";
+
+        for (int i = 0; i < 2 * line.length + 3; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                line.write (ch, 1.0f);
+
+        // The longest delay asked for lands on the oldest slot and its neighbour.
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_EQ (line.read (ch, 2.0f), 1.0f) << c.rate << " Hz";
+    }
 }
 
 TEST (MTapDelay, TapsLieAtSpreadScaledFractionsOfTheTime)

@@ -41,7 +41,9 @@ void QvFxNode_Chorus::prepare (const juce::dsp::ProcessSpec& spec)
 {
     const double fs = spec.sampleRate;
     prepareLfoNode (spec, 300.0f, 17000.0f, 50.0f);
-    prepareRingBuffer (8192);
+    // The longest delay, offset plus full sweep, is 22 ms: beyond 372 kHz that
+    // outgrows the 8191 slots that serve every lower rate.
+    prepareRingBuffer (juce::jmax (8192, ringLengthFor (fs, 0.022f, 3)));
     feedbackHighPass.prepare (fs);
 
     modScale = (float) fs * 0.015f;

@@ -12,7 +12,7 @@ QvFxNode_PingPongDelay::QvFxNode_PingPongDelay() : QvDelayNodeBase (4.0f) {}
 void QvFxNode_PingPongDelay::prepare (const juce::dsp::ProcessSpec& spec)
 {
     prepareDelayNode (spec, 200.0f, 18000.0f, 25.0f);
-    prepareRingBuffer ((int) ((float) spec.sampleRate * 1.3f));
+    prepareRingBuffer (ringLengthFor (spec.sampleRate, 1.3f, 0));
 }
 
 void QvFxNode_PingPongDelay::updateParams (const FxModBlock& modBlock, const FxNodeParams& p, const bool* flags,

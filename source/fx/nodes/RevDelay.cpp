@@ -22,8 +22,8 @@ void QvFxNode_RevDelay::prepare (const juce::dsp::ProcessSpec& spec)
 
     // The right time reaches 1.3 s: the delay line needs that plus its
     // interpolation neighbour, the segment buffer that plus one sample.
-    prepareRingBuffer ((int) (fs * 1.3f) + 3);
-    reverseBuffer.setSize (2, juce::jmax ((int) fs + 5000, (int) (fs * 1.3f) + 2));
+    prepareRingBuffer (ringLengthFor (spec.sampleRate, 1.3f, 3));
+    reverseBuffer.setSize (2, juce::jmax (ringLengthFor (spec.sampleRate, 1.0f, 5000), ringLengthFor (spec.sampleRate, 1.3f, 2)));
     reverseBuffer.clear();
 
     crossFeed.reset ((int) std::floor (fs * 0.0005f));

@@ -15,7 +15,7 @@ void QvFxNode_SimpleDelay::prepare (const juce::dsp::ProcessSpec& spec)
 
     // The right time reaches 1.3 s; the interpolated read needs that delay
     // plus one more sample inside the circular line, hence the extra slots.
-    prepareRingBuffer ((int) (fs * 1.3f) + 3);
+    prepareRingBuffer (ringLengthFor (spec.sampleRate, 1.3f, 3));
     crossFeed.reset ((int) std::floor (fs * 0.0005f));
 }
 

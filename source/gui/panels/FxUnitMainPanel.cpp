@@ -1,6 +1,7 @@
 #include "gui/panels/FxUnitMainPanel.h"
 #include "gui/panels/PluginEditor.h"
 #include "core/PluginProcessor.h"
+#include "dsp/ProcessingRange.h"
 
 namespace
 {
@@ -372,7 +373,9 @@ void QvKORVEL_FxUnit_MainPanel::updateSyncValueTexts()
     {
         knobPanels[(size_t) k].setValueToText ([table = &fxTypeTable, processor = &state.processor, t, k, buttons] (float v)
         {
-            const double rate = processor->getSampleRate() > 0.0 ? processor->getSampleRate() : 44100.0;
+            // The rate as the engine takes the host's figure.
+            const double usable = processingrange::usableSampleRate (processor->getSampleRate());
+            const double rate = usable > 0.0 ? usable : 44100.0;
             auto* plugin = dynamic_cast<QvkorvelAudioProcessor*> (processor);
             const float bpm = plugin != nullptr ? plugin->getEngine().getTempoBpm() : 120.0f;
             return table->valueToTextFor (t, k, buttons, rate, bpm) (v);
