@@ -84,11 +84,15 @@ void QvkorvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 }
 
 // The input as it came, a mono main input on both output channels as when
-// processed.
+// processed; a sample that is no audio leaves as silence, as it would then.
 void QvkorvelAudioProcessor::passThrough (juce::AudioBuffer<float>& buffer) const
 {
     if (getMainBusNumInputChannels() == 1 && getMainBusNumOutputChannels() == 2 && buffer.getNumChannels() >= 2)
         buffer.copyFrom (1, 0, buffer, 0, 0, buffer.getNumSamples());
+
+    if (! buffer.hasBeenCleared())
+        for (int ch = 0; ch < juce::jmin (getMainBusNumOutputChannels(), buffer.getNumChannels()); ++ch)
+            inputguard::zeroUnplayableSamples (buffer.getWritePointer (ch), buffer.getNumSamples());
 }
 
 void QvkorvelAudioProcessor::processSubBlock (juce::AudioBuffer<float>& buffer, int startSample, int numSamples)

@@ -256,13 +256,19 @@ TEST (ProcessorPrepare, HostRatesAndBlocksAreHeldToTheProcessingRange)
 
 // NaN, the infinities, 0 and negative rates name no rate: nothing is sized,
 // the audio passes through bit for bit (a mono main input on both sides, as
-// when processed), and the next prepare that names a rate plays again.
+// when processed; a sample that is no audio leaves as silence), and the next
+// prepare that names a rate plays again.
 TEST_F (BlockEntryTest, APrepareThatNamesNoRatePassesTheAudioThrough)
 {
     const double noRates[] = { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
                                -std::numeric_limits<double>::infinity(), 0.0, -48000.0 };
     juce::AudioBuffer<float> input (3, blockSize);
     testhelpers::fillNoise (input, 0.5f);
+    auto passed = input;
+    input.setSample (0, 7, std::numeric_limits<float>::quiet_NaN());
+    input.setSample (1, 9, -std::numeric_limits<float>::infinity());
+    passed.setSample (0, 7, 0.0f);
+    passed.setSample (1, 9, 0.0f);
 
     for (double rate : noRates)
     {
@@ -273,7 +279,7 @@ TEST_F (BlockEntryTest, APrepareThatNamesNoRatePassesTheAudioThrough)
         EXPECT_EQ (processor.getPreparedSpec().sampleRate, sampleRate) << rate;
         for (int ch = 0; ch < 3; ++ch)
             for (int i = 0; i < blockSize; ++i)
-                ASSERT_EQ (out.getSample (ch, i), input.getSample (ch, i)) << rate << ", channel " << ch;
+                ASSERT_EQ (out.getSample (ch, i), passed.getSample (ch, i)) << rate << ", channel " << ch;
 
         // A fresh instance whose first prepare names no rate does the same.
         QvkorvelAudioProcessor fresh;
@@ -282,13 +288,13 @@ TEST_F (BlockEntryTest, APrepareThatNamesNoRatePassesTheAudioThrough)
         fresh.processBlock (freshOut, midi);
         EXPECT_EQ (fresh.getPreparedSpec().sampleRate, 0.0) << rate;
         for (int i = 0; i < blockSize; ++i)
-            ASSERT_EQ (freshOut.getSample (0, i), input.getSample (0, i)) << rate;
+            ASSERT_EQ (freshOut.getSample (0, i), passed.getSample (0, i)) << rate;
 
         for (auto* p : { &processor, &twin })
             p->prepareToPlay (sampleRate, blockSize);
 
         const auto played = run (input);
-        const auto engineOut = engineOnly (input);
+        const auto engineOut = engineOnly (passed);   // the block entry silences what is no audio
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < blockSize; ++i)
                 ASSERT_FLOAT_EQ (played.getSample (ch, i), engineOut.getSample (ch, i) * 0.98f) << rate << ", " << i;
