@@ -238,7 +238,12 @@ qvk_juce_patch(native/x11/juce_linux_X11_DragAndDrop.cpp
 #    of 1,000,000 bytes, the most that JUCE itself hands out. Nothing is sized
 #    from what the owner claims: an INCR announcement beyond the bound is
 #    refused unread, and every read asks for no more than the bound leaves room
-#    for. The property is deleted once read (ICCCM).
+#    for. The property is deleted once read (ICCCM), and each request has a
+#    property of its own: an owner left waiting in a transfer that was given
+#    up (xclip waits on) cannot write into the next one. A text that
+#    CLIPBOARD's owner sent but that could not be read whole is no longer
+#    replaced by whatever PRIMARY holds (often an older copy of the plug-in's
+#    own).
 
 qvk_juce_patch(native/x11/juce_linux_XWindowSystem.cpp
 [==[
@@ -356,11 +361,12 @@ qvk_juce_patch(native/x11/juce_linux_XWindowSystem.cpp
 
             if (offset == 0 && prop.actualType == incr)
             {
-                if (prop.actualFormat != 32 || prop.numItems < 1)
+                if (prop.actualFormat != 32)
                     return PropertyRead::failed;
 
-                // A lower bound of the size to come (32-bit items arrive as longs).
-                incrClaim = (unsigned long) unalignedPointerCast<const long*> (prop.data)[0] & 0xffffffffUL;
+                // A lower bound of the size to come (32-bit items arrive as
+                // longs); some owners (xclip) announce none.
+                incrClaim = prop.numItems > 0 ? (unsigned long) unalignedPointerCast<const long*> (prop.data)[0] & 0xffffffffUL : 0;
                 return PropertyRead::incr;
             }
 
@@ -461,7 +467,12 @@ qvk_juce_patch(native/x11/juce_linux_XWindowSystem.cpp
     // Send a SelectionRequest to the window owning the selection and waits for its answer (with a timeout) */
     static bool requestSelectionContent (::Display* display, BoundedSelection& sel, Atom selection, Atom requestedFormat)
     {
-        auto property_name = X11Symbols::getInstance()->xInternAtom (display, "JUCE_SEL", false);
+        // A property of its own for each request: an owner still waiting in an
+        // INCR transfer that was given up writes into its old one, never into
+        // the text read now.
+        static uint32 requestNumber = 0;
+        const auto propertyName = "JUCE_SEL_" + String (++requestNumber);
+        auto property_name = X11Symbols::getInstance()->xInternAtom (display, propertyName.toRawUTF8(), false);
 
         // The selection owner will be asked to set the JUCE_SEL property on the
         // juce_messageWindowHandle with the selection content
@@ -545,6 +556,7 @@ String getTextFromClipboardWithin (size_t maxBytes, bool& tooLarge)
         return {};
 
     const auto& atoms = windowSystem->getAtoms();
+    bool answeredUnread = false;
 
     auto getContentForSelection = [&] (Atom selectionAtom) -> String
     {
@@ -567,6 +579,7 @@ String getTextFromClipboardWithin (size_t maxBytes, bool& tooLarge)
             if (ClipboardHelpers::requestSelectionContent (display, sel, selectionAtom, format))
             {
                 tooLarge = sel.tooLarge;
+                answeredUnread = ! sel.complete;
                 return ClipboardHelpers::selectionText (sel);
             }
         }
@@ -574,9 +587,11 @@ String getTextFromClipboardWithin (size_t maxBytes, bool& tooLarge)
         return {};
     };
 
+    // A text that CLIPBOARD's owner sent but that could not be read whole is
+    // not replaced by whatever PRIMARY holds.
     auto content = getContentForSelection (atoms.clipboard);
 
-    if (content.isEmpty() && ! tooLarge)
+    if (content.isEmpty() && ! tooLarge && ! answeredUnread)
         content = getContentForSelection (XA_PRIMARY);
 
     return content;

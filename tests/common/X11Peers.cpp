@@ -283,8 +283,9 @@ namespace testhelpers::x11
     //==============================================================================
     struct ClipboardOwner::Impl
     {
-        Impl (std::string textToOffer, Transfer how, std::size_t chunk, std::int64_t claim)
-            : text (std::move (textToOffer)), transfer (how), chunkBytes (std::max<std::size_t> (chunk, 1)), claimedSize (claim)
+        Impl (std::string textToOffer, Transfer how, std::size_t chunk, std::int64_t claim, const char* selection)
+            : text (std::move (textToOffer)), transfer (how), chunkBytes (std::max<std::size_t> (chunk, 1)), claimedSize (claim),
+              selectionName (selection)
         {
             thread = std::thread ([this] { run(); });
 
@@ -318,7 +319,7 @@ namespace testhelpers::x11
             }
 
             const auto window = connection.makeWindow();
-            const auto clipboard = connection.atom ("CLIPBOARD");
+            const auto clipboard = connection.atom (selectionName.c_str());
             const auto utf8 = connection.atom ("UTF8_STRING");
             const auto targets = connection.atom ("TARGETS");
             const auto incr = connection.atom ("INCR");
@@ -370,10 +371,11 @@ namespace testhelpers::x11
                 else
                 {
                     XSelectInput (display, request.requestor, PropertyChangeMask);
-                    // One 32-bit item, handed to Xlib as a long.
+                    // One 32-bit item, handed to Xlib as a long, or none at all.
                     const auto size = (long) (claimedSize >= 0 ? claimedSize : (std::int64_t) text.size());
                     XChangeProperty (display, request.requestor, request.property, incr, 32, PropModeReplace,
-                                     reinterpret_cast<const unsigned char*> (&size), 1);
+                                     reinterpret_cast<const unsigned char*> (&size),
+                                     transfer == Transfer::incrementalUnsized ? 0 : 1);
                     transfers.push_back ({ request.requestor, request.property, 0 });
                 }
 
@@ -411,6 +413,7 @@ namespace testhelpers::x11
         const Transfer transfer;
         const std::size_t chunkBytes;
         const std::int64_t claimedSize;   // -1: the text's own size
+        const std::string selectionName;
         std::vector<IncrTransfer> transfers;
 
         std::atomic<bool> running { true }, started { false }, owning { false };
@@ -418,13 +421,14 @@ namespace testhelpers::x11
         std::thread thread;
     };
 
-    ClipboardOwner::ClipboardOwner (std::string text, Transfer transfer, std::size_t chunkBytes)
-        : impl (std::make_unique<Impl> (std::move (text), transfer, chunkBytes, -1))
+    ClipboardOwner::ClipboardOwner (std::string text, Transfer transfer, std::size_t chunkBytes, const char* selection)
+        : impl (std::make_unique<Impl> (std::move (text), transfer, chunkBytes, -1, selection))
     {
     }
 
     ClipboardOwner::ClipboardOwner (std::string text, std::uint32_t claimedIncrSize, std::size_t chunkBytes)
-        : impl (std::make_unique<Impl> (std::move (text), Transfer::incremental, chunkBytes, (std::int64_t) claimedIncrSize))
+        : impl (std::make_unique<Impl> (std::move (text), Transfer::incremental, chunkBytes, (std::int64_t) claimedIncrSize,
+                                        "CLIPBOARD"))
     {
     }
 

@@ -69,19 +69,21 @@ namespace testhelpers::x11
         std::unique_ptr<Impl> impl;
     };
 
-    // Owns CLIPBOARD from a thread of its own and hands out `text` as
-    // UTF8_STRING, in one property or through INCR in chunks. An INCR
-    // announcement may claim a size other than the text's.
+    // Owns a selection (CLIPBOARD unless told otherwise) from a thread of its
+    // own and hands out `text` as UTF8_STRING, in one property or through INCR
+    // in chunks. An INCR announcement may claim a size other than the text's,
+    // or none, as xclip's does.
     class ClipboardOwner
     {
     public:
-        enum class Transfer { whole, incremental };
+        enum class Transfer { whole, incremental, incrementalUnsized };
 
-        ClipboardOwner (std::string text, Transfer transfer, std::size_t chunkBytes = 65536);
+        ClipboardOwner (std::string text, Transfer transfer, std::size_t chunkBytes = 65536,
+                        const char* selection = "CLIPBOARD");
         ClipboardOwner (std::string text, std::uint32_t claimedIncrSize, std::size_t chunkBytes);
         ~ClipboardOwner();
 
-        // True once the thread owns CLIPBOARD.
+        // True once the thread owns the selection.
         bool owns() const;
 
         int requestsAnswered() const;     // text requests answered (not TARGETS)

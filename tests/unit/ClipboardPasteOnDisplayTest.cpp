@@ -98,6 +98,8 @@ TEST_F (PasteOnDisplay, StatesUpToTheLimitArriveWholeAndLargerOnesAreTold)
         { 400010, Transfer::incremental, true },
         { limit, Transfer::incremental, true },
         { limit + 1, Transfer::incremental, false },
+        { limit, Transfer::incrementalUnsized, true },      // xclip announces no size
+        { limit + 1, Transfer::incrementalUnsized, false },
     };
 
     for (const auto& c : cases)
@@ -122,7 +124,7 @@ TEST_F (PasteOnDisplay, StatesUpToTheLimitArriveWholeAndLargerOnesAreTold)
 
         EXPECT_EQ (owner.requestsAnswered(), 1);
 
-        if (c.transfer == Transfer::incremental && c.fits)
+        if (c.transfer != Transfer::whole && c.fits)
             EXPECT_GT (owner.chunksSent(), 2);
     }
 }
@@ -146,6 +148,59 @@ TEST_F (PasteOnDisplay, WhatTheOwnerAnnouncesSizesNothing)
         EXPECT_TRUE (untouched());
         EXPECT_LE (owner.chunksSent(), (int) (limit / 65536) + 1);
     }
+}
+
+// What PRIMARY holds (here a state that would apply) stands in for CLIPBOARD
+// only when CLIPBOARD holds no text, never for a text too large or cut short.
+TEST_F (PasteOnDisplay, PrimaryNeverStandsInForAClipboardTextThatWasRefused)
+{
+    if (! testhelpers::hasDisplay())
+        GTEST_SKIP() << "no display";
+
+    ClipboardOwner primary (paddedState (20000), Transfer::whole, 65536, "PRIMARY");
+    ASSERT_TRUE (primary.owns());
+
+    {
+        ClipboardOwner owner (paddedState (limit + 1), Transfer::incrementalUnsized, 65536);
+        EXPECT_EQ (paste (owner), Editor::pasteTooLargeText);
+        EXPECT_TRUE (untouched());
+    }
+    {
+        ClipboardOwner owner (paddedState (limit + 1), Transfer::whole);
+        EXPECT_EQ (paste (owner), Editor::pasteTooLargeText);
+        EXPECT_TRUE (untouched());
+    }
+
+    EXPECT_EQ (primary.requestsAnswered(), 0);
+
+    // With CLIPBOARD empty, PRIMARY's text is pasted as before.
+    editor->hideMessageWindow();
+    startFromOtherValues();
+    editor->mainMenuItemChosen (MainMenuItemId::PasteFromClipboard);
+    waitUntilIdle();
+    EXPECT_TRUE (applied());
+    EXPECT_EQ (primary.requestsAnswered(), 1);
+}
+
+// An owner whose transfer was given up (too large) and that still waits to
+// send more, as xclip does, takes no part in the next paste.
+TEST_F (PasteOnDisplay, AnOwnerLeftMidTransferStaysOutOfTheNextPaste)
+{
+    if (! testhelpers::hasDisplay())
+        GTEST_SKIP() << "no display";
+
+    ClipboardOwner tooLarge (paddedState (limit + 1), Transfer::incrementalUnsized, 65536);
+    EXPECT_EQ (paste (tooLarge), Editor::pasteTooLargeText);
+    const auto chunksBefore = tooLarge.chunksSent();
+
+    for (const auto transfer : { Transfer::incrementalUnsized, Transfer::whole })
+    {
+        ClipboardOwner next (paddedState (limit), transfer, 65536);
+        EXPECT_EQ (paste (next), "");
+        EXPECT_TRUE (applied());
+    }
+
+    EXPECT_EQ (tooLarge.chunksSent(), chunksBefore);
 }
 
 // Text that is not a state, and a clipboard with no text, are told as such.
