@@ -76,6 +76,8 @@ TEST (CentreKnobSpots, MatchTheEditor)
 
     const auto knobs = centreKnobsOf (editor);
     EXPECT_EQ (countCentreSnappingSliders (editor), (int) knobs.size());
+
+    // Printed when the count differs, ready to go into the table.
     juce::String table;
     for (auto& k : knobs)
         table << "{ \"" << k.id << "\", " << processor.getParameterIds().indexOf (k.id) << ", "
