@@ -1,1 +1,605 @@
 # Fixes to JUCE 7.0.5's juce_gui_basics, applied by cmake/PatchedJuce.cmake.
+#
+# 1. Files dropped on a window (X11 drop handling, text/uri-list). JUCE removes
+#    the text "file://" wherever it occurs and decodes the rest as a String:
+#    - "file://localhost/home/a.zip", the form RFC 8089 gives and some file
+#      managers send, became the relative path "localhost/home/a.zip";
+#    - "file://server/a.zip", a file on another host, became "server/a.zip";
+#    - "%00" decoded to a NUL, where a String ends: "file:///tmp/a.zip%00.txt"
+#      became "/tmp/a.zip", a name the drop target then checked instead of the
+#      one dropped;
+#    - "%2F" became a "/", naming a path the URI does not name;
+#    - one line whose bytes were not UTF-8 emptied the whole list (a String
+#      made of them is empty, see juce_core.cmake).
+#    Each line is now read as a file URI on its own: an empty host or
+#    "localhost" names the local path, anything else (another host, a relative
+#    or non-file URI, an escaped NUL or "/", bytes that are not UTF-8 once
+#    decoded) names no local file and is left out. The bytes are decoded and
+#    checked before any String is made of them. The tests call the same
+#    function (juce::localFilesFromUriList).
+
+qvk_juce_patch(native/x11/juce_linux_X11_DragAndDrop.cpp
+[==[
+static Cursor createDraggingHandCursor();
+ComponentPeer* getPeerFor (::Window);
+]==]
+[==[
+static Cursor createDraggingHandCursor();
+ComponentPeer* getPeerFor (::Window);
+
+//==============================================================================
+// Patched (cmake/juce-patches/juce_gui_basics.cmake): the local paths named by
+// the file URIs of a text/uri-list, one per line; lines that name no local
+// file are left out.
+StringArray localFilesFromUriList (const void* data, size_t size);
+
+namespace UriListParsing
+{
+    static bool startsWithIgnoringCase (const char* p, const char* end, const char* prefix)
+    {
+        for (; *prefix != 0; ++p, ++prefix)
+            if (p == end || CharacterFunctions::toLowerCase ((juce_wchar) (uint8) *p) != (juce_wchar) (uint8) *prefix)
+                return false;
+
+        return true;
+    }
+
+    // "file:" then "//host/path" with an empty host or "localhost", or "/path".
+    static String localPathFromFileUri (const char* p, const char* end)
+    {
+        if (! startsWithIgnoringCase (p, end, "file:"))
+            return {};
+
+        p += 5;
+
+        if (end - p >= 2 && p[0] == '/' && p[1] == '/')
+        {
+            p += 2;
+            auto* hostEnd = std::find (p, end, '/');
+
+            if (hostEnd == end)
+                return {};
+
+            const auto hostLength = hostEnd - p;
+
+            if (hostLength != 0 && ! (hostLength == 9 && startsWithIgnoringCase (p, hostEnd, "localhost")))
+                return {};
+
+            p = hostEnd;
+        }
+
+        if (p == end || *p != '/')
+            return {};
+
+        std::string path;
+        path.reserve ((size_t) (end - p));
+
+        for (; p < end; ++p)
+        {
+            if (*p == '%' && end - p >= 3)
+            {
+                const auto high = CharacterFunctions::getHexDigitValue ((juce_wchar) (uint8) p[1]);
+                const auto low  = CharacterFunctions::getHexDigitValue ((juce_wchar) (uint8) p[2]);
+
+                if (high >= 0 && low >= 0)
+                {
+                    const auto byte = (char) ((high << 4) | low);
+
+                    // No file name holds a NUL or a "/".
+                    if (byte == 0 || byte == '/')
+                        return {};
+
+                    path += byte;
+                    p += 2;
+                    continue;
+                }
+            }
+
+            path += *p;
+        }
+
+        // The patched String is empty for what isValidString lets through
+        // (overlong forms, surrogates): an empty path is left out as well.
+        if (! CharPointer_UTF8::isValidString (path.data(), (int) path.size()))
+            return {};
+
+        return String::fromUTF8 (path.data(), (int) path.size());
+    }
+}
+
+StringArray localFilesFromUriList (const void* data, size_t size)
+{
+    StringArray files;
+
+    if (data == nullptr)
+        return files;
+
+    auto* p = static_cast<const char*> (data);
+    // The list ends at a NUL, as the String JUCE made of it did.
+    auto* end = std::find (p, p + size, '\0');
+
+    while (p < end)
+    {
+        auto* lineEnd = std::find_if (p, end, [] (char c) { return c == '\n' || c == '\r'; });
+        auto* first = p;
+        auto* last = lineEnd;
+
+        while (first < last && (*first == ' ' || *first == '\t'))
+            ++first;
+
+        while (last > first && (last[-1] == ' ' || last[-1] == '\t'))
+            --last;
+
+        // "#" starts a comment line (RFC 2483).
+        if (first < last && *first != '#')
+        {
+            const auto path = UriListParsing::localPathFromFileUri (first, last);
+
+            if (path.isNotEmpty())
+                files.add (path);
+        }
+
+        p = lineEnd + (lineEnd < end ? 1 : 0);
+    }
+
+    return files;
+}
+]==])
+
+qvk_juce_patch(native/x11/juce_linux_X11_DragAndDrop.cpp
+[==[
+            StringArray lines;
+
+            {
+                MemoryBlock dropData;
+
+                for (;;)
+                {
+                    XWindowSystemUtilities::GetXProperty prop (getDisplay(),
+                                                               evt.xany.window,
+                                                               evt.xselection.property,
+                                                               (long) (dropData.getSize() / 4),
+                                                               65536,
+                                                               false,
+                                                               AnyPropertyType);
+
+                    if (! prop.success)
+                        break;
+
+                    dropData.append (prop.data, (size_t) (prop.actualFormat / 8) * prop.numItems);
+
+                    if (prop.bytesLeft <= 0)
+                        break;
+                }
+
+                lines.addLines (dropData.toString());
+            }
+
+            if (XWindowSystemUtilities::Atoms::isMimeTypeFile (getDisplay(), dragAndDropCurrentMimeType))
+            {
+                for (const auto& line : lines)
+                {
+                    const auto escaped = line.replace ("+", "%2B").replace ("file://", String(), true);
+                    dragInfo.files.add (URL::removeEscapeChars (escaped));
+                }
+
+                dragInfo.files.trim();
+                dragInfo.files.removeEmptyStrings();
+            }
+            else
+            {
+                dragInfo.text = lines.joinIntoString ("\n");
+            }
+]==]
+[==[
+            MemoryBlock dropData;
+
+            for (;;)
+            {
+                XWindowSystemUtilities::GetXProperty prop (getDisplay(),
+                                                           evt.xany.window,
+                                                           evt.xselection.property,
+                                                           (long) (dropData.getSize() / 4),
+                                                           65536,
+                                                           false,
+                                                           AnyPropertyType);
+
+                if (! prop.success)
+                    break;
+
+                dropData.append (prop.data, (size_t) (prop.actualFormat / 8) * prop.numItems);
+
+                if (prop.bytesLeft <= 0)
+                    break;
+            }
+
+            // Patched: each line is read as a file URI from its bytes.
+            if (XWindowSystemUtilities::Atoms::isMimeTypeFile (getDisplay(), dragAndDropCurrentMimeType))
+            {
+                dragInfo.files = localFilesFromUriList (dropData.getData(), dropData.getSize());
+            }
+            else
+            {
+                StringArray lines;
+                lines.addLines (dropData.toString());
+                dragInfo.text = lines.joinIntoString ("\n");
+            }
+]==])
+
+# 2. Text read from the X clipboard (SystemClipboard::getTextFromClipboard).
+#    JUCE read at most 100,000 32-bit units (400,000 bytes) of the selection in
+#    one call and returned the cut text for more, and nothing for an owner that
+#    sends a large text through the INCR protocol, as toolkits do above a few
+#    hundred kB. Nobody could tell a cut text or an empty answer from a refusal.
+#    The selection is now read whole, in pieces and through INCR, up to a bound:
+#    juce::getTextFromClipboardWithin (maxBytes, tooLarge) gives the text when it
+#    holds at most maxBytes bytes and says tooLarge when it holds more (the
+#    plug-in's paste passes its own limit); getTextFromClipboard keeps a bound
+#    of 1,000,000 bytes, the most that JUCE itself hands out. Nothing is sized
+#    from what the owner claims: an INCR announcement beyond the bound is
+#    refused unread, and every read asks for no more than the bound leaves room
+#    for. The property is deleted once read (ICCCM), and each request has a
+#    property of its own: an owner left waiting in a transfer that was given
+#    up (xclip waits on) cannot write into the next one. A text that
+#    CLIPBOARD's owner sent but that could not be read whole is no longer
+#    replaced by whatever PRIMARY holds (often an older copy of the plug-in's
+#    own).
+
+qvk_juce_patch(native/x11/juce_linux_XWindowSystem.cpp
+[==[
+    //==============================================================================
+    // Read the content of a window property as either a locale-dependent string or an utf8 string
+    // works only for strings shorter than 1000000 bytes
+    static String readWindowProperty (::Display* display, Window window, Atom atom)
+    {
+        if (display != nullptr)
+        {
+            XWindowSystemUtilities::GetXProperty prop (display, window, atom, 0L, 100000, false, AnyPropertyType);
+
+            if (prop.success)
+            {
+                if (prop.actualType == XWindowSystem::getInstance()->getAtoms().utf8String && prop.actualFormat == 8)
+                    return String::fromUTF8 ((const char*) prop.data, (int) prop.numItems);
+
+                if (prop.actualType == XA_STRING && prop.actualFormat == 8)
+                    return String ((const char*) prop.data, prop.numItems);
+            }
+        }
+
+        return {};
+    }
+
+    //==============================================================================
+    // Send a SelectionRequest to the window owning the selection and waits for its answer (with a timeout) */
+    static bool requestSelectionContent (::Display* display, String& selectionContent, Atom selection, Atom requestedFormat)
+    {
+        auto property_name = X11Symbols::getInstance()->xInternAtom (display, "JUCE_SEL", false);
+
+        // The selection owner will be asked to set the JUCE_SEL property on the
+        // juce_messageWindowHandle with the selection content
+        X11Symbols::getInstance()->xConvertSelection (display, selection, requestedFormat, property_name,
+                                                      juce_messageWindowHandle, CurrentTime);
+
+        int count = 50; // will wait at most for 200 ms
+
+        while (--count >= 0)
+        {
+            XEvent event;
+
+            if (X11Symbols::getInstance()->xCheckTypedWindowEvent (display, juce_messageWindowHandle, SelectionNotify, &event))
+            {
+                if (event.xselection.property == property_name)
+                {
+                    jassert (event.xselection.requestor == juce_messageWindowHandle);
+
+                    selectionContent = readWindowProperty (display, event.xselection.requestor, event.xselection.property);
+                    return true;
+                }
+
+                return false;  // the format we asked for was denied.. (event.xselection.property == None)
+            }
+
+            // not very elegant.. we could do a select() or something like that...
+            // however clipboard content requesting is inherently slow on x11, it
+            // often takes 50ms or more so...
+            Thread::sleep (4);
+        }
+
+        return false;
+    }
+]==]
+[==[
+    //==============================================================================
+    // Patched (cmake/juce-patches/juce_gui_basics.cmake): the selection is read
+    // whole, in pieces and through INCR, up to a bound.
+    static constexpr size_t defaultMaxTextBytes = 1000000;   // the most handleSelection hands out
+
+    struct BoundedSelection
+    {
+        explicit BoundedSelection (size_t max) : maxBytes (max) {}
+
+        const size_t maxBytes;
+        MemoryBlock bytes;
+        Atom type = None;
+        bool complete = false, tooLarge = false;
+    };
+
+    // Waits about 200 ms at most for an event of `type` on `window` that `matches`.
+    template <typename Matches>
+    static bool waitForWindowEvent (::Display* display, Window window, int type, XEvent& event, Matches&& matches)
+    {
+        for (int count = 50; --count >= 0;)
+        {
+            while (X11Symbols::getInstance()->xCheckTypedWindowEvent (display, window, type, &event))
+                if (matches (event))
+                    return true;
+
+            // clipboard content requesting is inherently slow on x11, it often takes 50ms or more
+            Thread::sleep (4);
+        }
+
+        return false;
+    }
+
+    enum class PropertyRead { text, incr, failed };
+
+    // Appends a text property (8-bit items) to sel.bytes in pieces. Reads one
+    // unit more than the room left, so that a longer value shows without being read.
+    static PropertyRead appendTextProperty (::Display* display, Window window, Atom atom, BoundedSelection& sel,
+                                            unsigned long& incrClaim)
+    {
+        const auto incr = X11Symbols::getInstance()->xInternAtom (display, "INCR", false);
+
+        for (long offset = 0;;)
+        {
+            const auto room = sel.maxBytes - sel.bytes.getSize();
+            const auto units = (long) jmin ((size_t) 65536, room / 4 + 1);
+            XWindowSystemUtilities::GetXProperty prop (display, window, atom, offset, units, false, AnyPropertyType);
+
+            if (! prop.success)
+                return PropertyRead::failed;
+
+            if (offset == 0 && prop.actualType == incr)
+            {
+                if (prop.actualFormat != 32)
+                    return PropertyRead::failed;
+
+                // A lower bound of the size to come (32-bit items arrive as
+                // longs); some owners (xclip) announce none.
+                incrClaim = prop.numItems > 0 ? (unsigned long) unalignedPointerCast<const long*> (prop.data)[0] & 0xffffffffUL : 0;
+                return PropertyRead::incr;
+            }
+
+            if (prop.actualFormat != 8)
+                return PropertyRead::failed;
+
+            if (prop.numItems > room || prop.bytesLeft > room - prop.numItems)
+            {
+                sel.tooLarge = true;
+                return PropertyRead::failed;
+            }
+
+            sel.type = prop.actualType;
+            sel.bytes.append (prop.data, prop.numItems);
+
+            if (prop.bytesLeft == 0 || prop.numItems == 0)
+                return PropertyRead::text;
+
+            offset += (long) (prop.numItems / 4);
+        }
+    }
+
+    // INCR (ICCCM 2.7.2): the owner writes the text in chunks, each after the
+    // requestor deleted the last one, and ends with an empty chunk.
+    static void readIncrementally (::Display* display, Window window, Atom atom, unsigned long claim, BoundedSelection& sel)
+    {
+        if (claim > sel.maxBytes)
+        {
+            sel.tooLarge = true;
+            return;
+        }
+
+        auto* x = X11Symbols::getInstance();
+        x->xSelectInput (display, window, PropertyChangeMask);
+        x->xDeleteProperty (display, window, atom);
+        x->xFlush (display);
+
+        for (;;)
+        {
+            XEvent event;
+            const auto newValue = [atom] (const XEvent& e) { return e.xproperty.atom == atom && e.xproperty.state == PropertyNewValue; };
+
+            if (! waitForWindowEvent (display, window, PropertyNotify, event, newValue))
+                break;
+
+            const auto before = sel.bytes.getSize();
+            unsigned long ignoredClaim = 0;
+
+            if (appendTextProperty (display, window, atom, sel, ignoredClaim) != PropertyRead::text)
+                break;
+
+            x->xDeleteProperty (display, window, atom);
+            x->xFlush (display);
+
+            if (sel.bytes.getSize() == before)
+            {
+                sel.complete = true;
+                break;
+            }
+        }
+
+        x->xSelectInput (display, window, NoEventMask);
+    }
+
+    static void readSelectionProperty (::Display* display, Window window, Atom atom, BoundedSelection& sel)
+    {
+        unsigned long incrClaim = 0;
+        const auto read = appendTextProperty (display, window, atom, sel, incrClaim);
+
+        if (read == PropertyRead::incr)
+        {
+            readIncrementally (display, window, atom, incrClaim, sel);
+            return;
+        }
+
+        sel.complete = (read == PropertyRead::text);
+        X11Symbols::getInstance()->xDeleteProperty (display, window, atom);
+    }
+
+    // The text of a complete selection: UTF8_STRING as UTF-8, STRING as Latin-1.
+    static String selectionText (const BoundedSelection& sel)
+    {
+        if (! sel.complete || sel.bytes.isEmpty())
+            return {};
+
+        auto* data = static_cast<const char*> (sel.bytes.getData());
+
+        if (sel.type == XWindowSystem::getInstance()->getAtoms().utf8String)
+            return String::fromUTF8 (data, (int) sel.bytes.getSize());
+
+        if (sel.type == XA_STRING)
+            return String (data, sel.bytes.getSize());
+
+        return {};
+    }
+
+    //==============================================================================
+    // Send a SelectionRequest to the window owning the selection and waits for its answer (with a timeout) */
+    static bool requestSelectionContent (::Display* display, BoundedSelection& sel, Atom selection, Atom requestedFormat)
+    {
+        // A property of its own for each request: an owner still waiting in an
+        // INCR transfer that was given up writes into its old one, never into
+        // the text read now.
+        static uint32 requestNumber = 0;
+        const auto propertyName = "JUCE_SEL_" + String (++requestNumber);
+        auto property_name = X11Symbols::getInstance()->xInternAtom (display, propertyName.toRawUTF8(), false);
+
+        // The selection owner will be asked to set the JUCE_SEL property on the
+        // juce_messageWindowHandle with the selection content
+        X11Symbols::getInstance()->xConvertSelection (display, selection, requestedFormat, property_name,
+                                                      juce_messageWindowHandle, CurrentTime);
+
+        XEvent event;
+
+        if (! waitForWindowEvent (display, juce_messageWindowHandle, SelectionNotify, event, [] (const XEvent&) { return true; }))
+            return false;
+
+        if (event.xselection.property != property_name)
+            return false;  // the format we asked for was denied.. (event.xselection.property == None)
+
+        readSelectionProperty (display, juce_messageWindowHandle, property_name, sel);
+        return true;
+    }
+]==])
+
+qvk_juce_patch(native/x11/juce_linux_XWindowSystem.cpp
+[==[
+String XWindowSystem::getTextFromClipboard() const
+{
+    /* 1) try to read from the "CLIPBOARD" selection first (the "high
+       level" clipboard that is supposed to be filled by ctrl-C
+       etc). When a clipboard manager is running, the content of this
+       selection is preserved even when the original selection owner
+       exits.
+
+       2) and then try to read from "PRIMARY" selection (the "legacy" selection
+       filled by good old x11 apps such as xterm)
+    */
+
+    auto getContentForSelection = [this] (Atom selectionAtom) -> String
+    {
+        auto selectionOwner = X11Symbols::getInstance()->xGetSelectionOwner (display, selectionAtom);
+
+        if (selectionOwner == None)
+            return {};
+
+        if (selectionOwner == juce_messageWindowHandle)
+            return localClipboardContent;
+
+        String content;
+
+        if (! ClipboardHelpers::requestSelectionContent (display, content, selectionAtom, atoms.utf8String))
+            ClipboardHelpers::requestSelectionContent (display, content, selectionAtom, XA_STRING);
+
+        return content;
+    };
+
+    auto content = getContentForSelection (atoms.clipboard);
+
+    if (content.isEmpty())
+        content = getContentForSelection (XA_PRIMARY);
+
+    return content;
+}
+]==]
+[==[
+// Patched (cmake/juce-patches/juce_gui_basics.cmake): the clipboard's text when
+// it holds at most maxBytes bytes; otherwise nothing, and tooLarge is set.
+String getTextFromClipboardWithin (size_t maxBytes, bool& tooLarge);
+
+String getTextFromClipboardWithin (size_t maxBytes, bool& tooLarge)
+{
+    /* 1) try to read from the "CLIPBOARD" selection first (the "high
+       level" clipboard that is supposed to be filled by ctrl-C
+       etc). When a clipboard manager is running, the content of this
+       selection is preserved even when the original selection owner
+       exits.
+
+       2) and then try to read from "PRIMARY" selection (the "legacy" selection
+       filled by good old x11 apps such as xterm)
+    */
+    tooLarge = false;
+    auto* windowSystem = XWindowSystem::getInstance();
+    auto* display = windowSystem->getDisplay();
+
+    if (display == nullptr)
+        return {};
+
+    const auto& atoms = windowSystem->getAtoms();
+    bool answeredUnread = false;
+
+    auto getContentForSelection = [&] (Atom selectionAtom) -> String
+    {
+        auto selectionOwner = X11Symbols::getInstance()->xGetSelectionOwner (display, selectionAtom);
+
+        if (selectionOwner == None)
+            return {};
+
+        if (selectionOwner == juce_messageWindowHandle)
+        {
+            auto local = windowSystem->getLocalClipboardContent();
+            tooLarge = local.getNumBytesAsUTF8() > maxBytes;
+            return tooLarge ? String() : local;
+        }
+
+        for (const auto format : { atoms.utf8String, (Atom) XA_STRING })
+        {
+            ClipboardHelpers::BoundedSelection sel (maxBytes);
+
+            if (ClipboardHelpers::requestSelectionContent (display, sel, selectionAtom, format))
+            {
+                tooLarge = sel.tooLarge;
+                answeredUnread = ! sel.complete;
+                return ClipboardHelpers::selectionText (sel);
+            }
+        }
+
+        return {};
+    };
+
+    // A text that CLIPBOARD's owner sent but that could not be read whole is
+    // not replaced by whatever PRIMARY holds.
+    auto content = getContentForSelection (atoms.clipboard);
+
+    if (content.isEmpty() && ! tooLarge && ! answeredUnread)
+        content = getContentForSelection (XA_PRIMARY);
+
+    return content;
+}
+
+String XWindowSystem::getTextFromClipboard() const
+{
+    bool tooLarge = false;
+    return getTextFromClipboardWithin (ClipboardHelpers::defaultMaxTextBytes, tooLarge);
+}
+]==])

@@ -56,7 +56,7 @@ namespace testhelpers
         void showAlert (const juce::String& message) override     { alerts.add (message); }
         void openPresetFolder (const juce::File& folder) override  { openedFolders.add (folder); }
         void openMakerLink (int index) override                    { openedLinks.push_back (index); }
-        juce::String readClipboard() override                     { return clipboard; }
+        ClipboardText readClipboard() override                    { return { clipboard, false }; }
         void writeClipboard (const juce::String& text) override    { clipboard = text; }
     };
 

@@ -2,25 +2,24 @@
 
 #include <JuceHeader.h>
 
-// The file list that JUCE's X11 drop handling hands to a drop target, made with
-// the calls it makes (juce_linux_X11_DragAndDrop.cpp, handleDragAndDropSelection)
-// from the selection data a drag source sends as text/uri-list: one
-// "file://" URL per line, non-ASCII bytes %-escaped or, from a careless
-// source, raw.
+#include <string>
+
+namespace juce
+{
+    // The patched X11 drop handling's own reading of a text/uri-list
+    // (cmake/juce-patches/juce_gui_basics.cmake): the list of local files it
+    // hands to a drop target.
+    StringArray localFilesFromUriList (const void* data, size_t size);
+}
+
+// The file list that JUCE's X11 drop handling hands to a drop target, from the
+// selection data a drag source sends as text/uri-list: one "file:" URI per
+// line, non-ASCII bytes %-escaped or, from a careless source, raw.
 namespace testhelpers
 {
     inline juce::StringArray filesFromUriList (const void* data, size_t size)
     {
-        juce::StringArray lines;
-        lines.addLines (juce::MemoryBlock (data, size).toString());
-
-        juce::StringArray files;
-        for (const auto& line : lines)
-            files.add (juce::URL::removeEscapeChars (line.replace ("+", "%2B").replace ("file://", juce::String(), true)));
-
-        files.trim();
-        files.removeEmptyStrings();
-        return files;
+        return juce::localFilesFromUriList (data, size);
     }
 
     inline juce::StringArray filesFromUriList (const std::string& uriList)

@@ -192,7 +192,7 @@ TEST_F (EditorPresetTest, OversizedArchiveIsRefused)
     EXPECT_FALSE (processor.presetChangePending.load());
 }
 
-// Copy and paste round trip; bad pastes change nothing.
+// Copy and paste round trip; bad pastes change nothing and say why.
 TEST_F (EditorPresetTest, ClipboardRoundTripAndBadPastes)
 {
     setKnob (0.8f);
@@ -208,26 +208,37 @@ TEST_F (EditorPresetTest, ClipboardRoundTripAndBadPastes)
     EXPECT_NEAR (plainValue (processor, knobId), 0.8f, 1e-6f);
     EXPECT_EQ (processor.getPresetName(), "Copied");
 
+    EXPECT_EQ (editor->getMessageWindow(), nullptr);
+
     juce::String huge ("<QVKORVEL ");
     huge << juce::String::repeatedString ("a=\"1\" ", 200000) << "/>";
 
-    const juce::String badTexts[] = {
-        "not xml at all",
-        "<OTHER presetName=\"x\" low_unit1_knob1=\"0.3\"/>",
-        "<QVKORVEL presetName=\"cut\" low_unit1_knob1=\"0.3\"",
-        "<?xml version=\"1.0\"?><!DOCTYPE QVKORVEL [<!ENTITY e \"x\">]><QVKORVEL presetName=\"&e;\" low_unit1_knob1=\"0.3\"/>",
-        huge,
-        {}
+    using Editor = QvkorvelAudioProcessorEditor;
+    const struct { juce::String text; const char* message; } badPastes[] = {
+        { "not xml at all", Editor::pasteNoPresetText },
+        { "<OTHER presetName=\"x\" low_unit1_knob1=\"0.3\"/>", Editor::pasteNoPresetText },
+        { "<QVKORVEL presetName=\"cut\" low_unit1_knob1=\"0.3\"", Editor::pasteNoPresetText },
+        { "<?xml version=\"1.0\"?><!DOCTYPE QVKORVEL [<!ENTITY e \"x\">]><QVKORVEL presetName=\"&e;\" low_unit1_knob1=\"0.3\"/>",
+          Editor::pasteNoPresetText },
+        { huge, Editor::pasteTooLargeText },
+        { {}, Editor::pasteNoTextText },
     };
 
-    for (const auto& text : badTexts)
+    for (const auto& paste : badPastes)
     {
-        editor->clipboard = text;
+        SCOPED_TRACE (paste.text.substring (0, 40));
+        editor->hideMessageWindow();
+        editor->clipboard = paste.text;
         editor->mainMenuItemChosen (MainMenuItemId::PasteFromClipboard);
-        EXPECT_FALSE (processor.presetChangePending.load()) << text.substring (0, 40);
+        EXPECT_FALSE (processor.presetChangePending.load());
         testhelpers::runMessageLoopFor (40);
         EXPECT_NEAR (plainValue (processor, knobId), 0.8f, 1e-6f);
         EXPECT_EQ (processor.getPresetName(), "Copied");
+
+        auto* window = editor->getMessageWindow();
+        ASSERT_NE (window, nullptr);
+        EXPECT_TRUE (window->isVisible());
+        EXPECT_EQ (window->getMessageText(), paste.message);
     }
 }
 

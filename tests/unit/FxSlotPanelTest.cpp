@@ -213,7 +213,8 @@ TEST (FxSlotPanel, EveryTypeShowsItsCaptionsBipolarKnobsAndGroupColour)
 
                 EXPECT_EQ (knob.getName(), table.knobCaptions[row.type][k]) << row.type;
                 EXPECT_EQ (knob.getName() == "----", juce::String (row.unusedKnobs).contains (n)) << row.type << " knob " << n;
-                EXPECT_EQ (knob.snapValue (0.505, juce::Slider::notDragging) == 0.5,
+                // A drag near the centre snaps a bipolar knob (a wheel notch never does).
+                EXPECT_EQ (knob.snapValue (0.505, juce::Slider::absoluteDrag) == 0.5,
                            juce::String (row.bipolarKnobs).contains (n)) << row.type << " knob " << n;
                 EXPECT_EQ (knob.findColour (juce::Slider::trackColourId), colour);
                 EXPECT_EQ (button.getButtonText(), table.buttonCaptions[row.type][k]);

@@ -63,6 +63,75 @@ TEST (FxKnobSnap, ValuesSetByCodeNeverSnap)
     }
 }
 
+namespace
+{
+    // One wheel notch as JUCE's X11 peer reports it, fed to the slider as its
+    // peer would: the slider's own step and snap, no display needed.
+    double wheelNotch (juce::Slider& knob, bool up, int notchIndex)
+    {
+        juce::MouseWheelDetails wheel {};
+        wheel.deltaY = (up ? 50.0f : -50.0f) / 256.0f;
+
+        const juce::Time time (1000000 + notchIndex * 50);   // a new time each notch, or JUCE drops it as a duplicate
+        const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), { 10.0f, 10.0f }, {},
+                                      juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                      juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                                      juce::MouseInputSource::defaultTiltY, &knob, &knob, time, { 10.0f, 10.0f }, time, 1, false);
+        knob.mouseWheelMove (event, wheel);
+        return knob.getValue();
+    }
+}
+
+// A drag snaps inside the window; JUCE asks with notDragging for a wheel notch
+// (and a text box), which keeps the value it was given.
+TEST (CentreSnappingKnobs, OnlyADragSnaps)
+{
+    QvKORVEL_GuiBase::SnapSlider_Center centre;
+    FxKnob fx;
+    fx.setName ("Spread");
+
+    const struct { juce::Slider* knob; double inside; } knobs[] = { { &centre, 0.52 }, { &fx, 0.505 } };
+
+    for (const auto& k : knobs)
+    {
+        for (const auto mode : { juce::Slider::absoluteDrag, juce::Slider::velocityDrag })
+            EXPECT_EQ (k.knob->snapValue (k.inside, mode), 0.5) << k.inside << " mode " << (int) mode;
+
+        EXPECT_EQ (k.knob->snapValue (k.inside, juce::Slider::notDragging), k.inside);
+    }
+}
+
+// Wheel notches walk a centre-snapping knob through its centre in even steps
+// both ways; before, a notch into the window landed on 0.5 and the next one,
+// a step shorter than the window, came back to it.
+TEST (CentreSnappingKnobs, WheelNotchesPassThroughTheCentreInEvenSteps)
+{
+    QvKORVEL_GuiBase::SnapSlider_Center centre;
+    FxKnob fx;
+    fx.setName ("Spread");
+    const double notch = 0.15 * 50.0 / 256.0;   // JUCE's wheel step times one X11 notch
+    int notchIndex = 0;
+
+    for (auto* knob : { static_cast<juce::Slider*> (&centre), static_cast<juce::Slider*> (&fx) })
+    {
+        SCOPED_TRACE (knob == &centre ? "SnapSlider_Center" : "FxKnob");
+        knob->setRange (0.0, 1.0, 0.0);
+        knob->setValue (0.56, juce::dontSendNotification);
+
+        for (const bool up : { false, true })
+        {
+            for (int i = 0; i < 6; ++i)
+            {
+                const auto before = knob->getValue();
+                const auto after = wheelNotch (*knob, up, ++notchIndex);
+                EXPECT_NEAR (after - before, up ? notch : -notch, 1e-9) << "notch " << i << " from " << before;
+            }
+        }
+
+        EXPECT_NEAR (knob->getValue(), 0.56, 1e-9);
+    }
+}
+
 TEST (BipolarKnobNames, HoldsTheElevenNamesInOrder)
 {
     juce::SharedResourcePointer<BipolarKnobNames> names;

@@ -266,9 +266,9 @@ void QvkorvelAudioProcessorEditor::copyToClipboard()
     writeClipboard (processor->stateToXmlText());
 }
 
-juce::String QvkorvelAudioProcessorEditor::readClipboard()
+ClipboardText QvkorvelAudioProcessorEditor::readClipboard()
 {
-    return juce::SystemClipboard::getTextFromClipboard();
+    return readSystemClipboard ((size_t) maxPasteBytes);
 }
 
 void QvkorvelAudioProcessorEditor::writeClipboard (const juce::String& text)
@@ -278,14 +278,27 @@ void QvkorvelAudioProcessorEditor::writeClipboard (const juce::String& text)
 
 void QvkorvelAudioProcessorEditor::pasteFromClipboard()
 {
-    const auto text = readClipboard();
+    const auto clipboard = readClipboard();
 
     // The clipboard is outside input: the same limits as a host chunk, and
-    // only a state element is queued.
-    if (text.getNumBytesAsUTF8() <= (size_t) maxPasteBytes)
-        if (auto xml = SafeXmlParser::parse (text))
-            if (xml->hasTagName (processor->stateTag))
-                processor->queuePresetChange (std::move (xml));
+    // only a state element is queued. A refusal is said, never silent.
+    if (clipboard.tooLarge || clipboard.text.getNumBytesAsUTF8() > (size_t) maxPasteBytes)
+    {
+        showMessageWindow (pasteTooLargeText);
+    }
+    else if (clipboard.text.isEmpty())
+    {
+        showMessageWindow (pasteNoTextText);
+    }
+    else
+    {
+        auto xml = SafeXmlParser::parse (clipboard.text);
+
+        if (xml != nullptr && xml->hasTagName (processor->stateTag))
+            processor->queuePresetChange (std::move (xml));
+        else
+            showMessageWindow (pasteNoPresetText);
+    }
 
     startTimer (presetBusyPoll, busyAfterPickMs);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include "gui/panels/ClipboardText.h"
 #include "gui/panels/EditorSize.h"
 #include "gui/panels/FolderOpener.h"
 #include "gui/panels/MainMenuHandler.h"
@@ -95,8 +96,14 @@ public:
     // Text of the "About" window; the first line names the product and its maker.
     static juce::String aboutText();
 
-    // Clipboard text longer than this cannot be a state element.
+    // Clipboard text longer than this cannot be a state element; the X11
+    // clipboard reader is given the same bound.
     static constexpr int maxPasteBytes = 1024 * 1024;
+
+    // What the message window says when a paste is refused.
+    static constexpr const char* pasteTooLargeText = "Preset could not be pasted!\nThe clipboard text is larger than 1 MB.";
+    static constexpr const char* pasteNoTextText = "Preset could not be pasted!\nThe clipboard holds no text.";
+    static constexpr const char* pasteNoPresetText = "Preset could not be pasted!\nThe clipboard text is not a preset.";
 
 protected:
     // The ways out to the desktop (choosers, alert boxes, the file browser,
@@ -106,7 +113,7 @@ protected:
     virtual void showAlert (const juce::String& message);
     virtual void openPresetFolder (const juce::File& folder);
     virtual void openMakerLink (int index);
-    virtual juce::String readClipboard();
+    virtual ClipboardText readClipboard();
     virtual void writeClipboard (const juce::String& text);
 
 private:

@@ -45,9 +45,13 @@ void QvKORVEL_GuiBase::setupRotaryKnob (juce::Slider* knob, juce::LookAndFeel* l
 
 // The bounds are single-precision constants compared as doubles, so 0.47 itself
 // (just above 0.47f) snaps and 0.53 (just above 0.53f) does not.
-double QvKORVEL_GuiBase::SnapSlider_Center::snapValue (double attemptedValue, juce::Slider::DragMode)
+// JUCE passes notDragging for a wheel notch (and for a text box, which these
+// knobs lack): one X11 notch moves 0.029, inside the window, so snapping it
+// would hold the knob at the centre for ever.
+double QvKORVEL_GuiBase::SnapSlider_Center::snapValue (double attemptedValue, juce::Slider::DragMode dragMode)
 {
-    if ((double) 0.47f < attemptedValue && attemptedValue < (double) 0.53f)
+    if (dragMode != juce::Slider::notDragging
+        && (double) 0.47f < attemptedValue && attemptedValue < (double) 0.53f)
         return 0.5;
 
     return attemptedValue;
@@ -57,10 +61,12 @@ FxKnob::FxKnob() = default;
 FxKnob::~FxKnob() = default;
 
 // The name is read on every call: a knob renamed by an FX type change stops or
-// starts snapping at once.
-double FxKnob::snapValue (double attemptedValue, juce::Slider::DragMode)
+// starts snapping at once. Only a drag snaps, as for SnapSlider_Center: a
+// wheel notch that lands in the window keeps its full step.
+double FxKnob::snapValue (double attemptedValue, juce::Slider::DragMode dragMode)
 {
-    if (bipolarNames->contains (getName())
+    if (dragMode != juce::Slider::notDragging
+        && bipolarNames->contains (getName())
         && (double) 0.49f < attemptedValue && attemptedValue < (double) 0.51f)
         return 0.5;
 

@@ -58,7 +58,8 @@ public:
     void valueChanged (juce::Value&) override {}
 
     // Snaps to the centre when a drag lands within 0.47..0.53 (width, pan and
-    // crossover knobs). Values set by code or automation never pass here.
+    // crossover knobs). A wheel notch keeps its step; values set by code or
+    // automation never pass here.
     class SnapSlider_Center : public juce::Slider
     {
     public:
@@ -82,8 +83,9 @@ protected:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QvKORVEL_GuiBase)
 };
 
-// The knob of the FX, macro, LFO, envelope-follower and EQ panels: snaps to the
-// centre (0.49..0.51) only while its current name is a bipolar control name.
+// The knob of the FX, macro, LFO, envelope-follower and EQ panels: a drag snaps
+// to the centre (0.49..0.51) only while its current name is a bipolar control
+// name; a wheel notch keeps its step.
 class FxKnob : public juce::Slider
 {
 public:

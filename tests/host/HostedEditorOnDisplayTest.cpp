@@ -1,0 +1,286 @@
+#include <JuceHeader.h>
+#include <gtest/gtest.h>
+
+#include "common/EditorSpots.h"
+#include "common/HostedPluginFixture.h"
+#include "common/MessageLoop.h"
+#include "common/PointerRig.h"
+#include "common/X11Peers.h"
+
+#include <algorithm>
+#include <string>
+
+using hosting::Format;
+
+// The built plug-in's editor in a host's window at the screen's top left,
+// driven through the X server as a user drives it: the display's pointer
+// (XTest), a file manager's drop and another program's clipboard. Runs in
+// the Xvfb copy of the host tests and skips without a display.
+namespace
+{
+    constexpr double notch = 0.15 * 50.0 / 256.0;   // JUCE's wheel step times one X11 notch
+    constexpr int knobIndex = 10;                     // "low_unit1_knob1"
+    constexpr std::size_t pasteLimit = 1024 * 1024;   // the editor's
+
+    // The plug-in's own state text with "low_unit1_knob1" at `knob`: the chunk
+    // of a hosted VST2 instance, which JUCE's host wraps in a bank file.
+    std::string stateText (float knob)
+    {
+        auto source = hosting::loadPrepared (Format::vst2, 48000.0, 512);
+
+        if (source == nullptr)
+            return {};
+
+        source->getParameters()[knobIndex]->setValueNotifyingHost (knob);
+        juce::MemoryBlock bank;
+        source->getStateInformation (bank);
+        source->releaseResources();
+
+        const auto* bytes = static_cast<const char*> (bank.getData());
+        const auto* chunk = std::search (bytes, bytes + bank.getSize(), "VC2!", "VC2!" + 4);
+        auto xml = juce::AudioProcessor::getXmlFromBinary (chunk, (int) (bytes + bank.getSize() - chunk));
+        return xml != nullptr ? xml->toString().toStdString() : std::string();
+    }
+
+    // That text, padded with blanks inside its tag to `size` bytes.
+    std::string paddedStateText (float knob, std::size_t size)
+    {
+        auto text = stateText (knob);
+        const auto close = text.rfind ("/>");
+
+        if (close == std::string::npos || text.size() > size)
+            return {};
+
+        text.insert (close, size - text.size(), ' ');
+        return text;
+    }
+
+    // A preset archive as the plug-in saves one: one entry holding its state.
+    juce::File writePresetArchive (const juce::File& folder, const juce::String& name, float knob)
+    {
+        const auto text = stateText (knob);
+        juce::ZipFile::Builder builder;
+        builder.addEntry (new juce::MemoryInputStream (text.data(), text.size(), true), 1, name + ".qvpreset",
+                          juce::Time::getCurrentTime());
+        const auto archive = folder.getChildFile (name + ".zip");
+        juce::FileOutputStream out (archive);
+        builder.writeToStream (out, nullptr);
+        return archive;
+    }
+
+    struct HostedEditorOnDisplay : ::testing::TestWithParam<Format>
+    {
+        void SetUp() override
+        {
+            if (! testhelpers::hasDisplay())
+                GTEST_SKIP() << "no display";
+
+            testhelpers::tolerateXErrors();
+            plugin = hosting::loadPrepared (GetParam(), 48000.0, 512);
+            ASSERT_NE (plugin, nullptr);
+            editor.reset (plugin->createEditorIfNeeded());
+            ASSERT_NE (editor, nullptr);
+            ASSERT_EQ (editor->getWidth(), 1150);
+            ASSERT_EQ (editor->getHeight(), 670);
+
+            window.addAndMakeVisible (*editor);
+            window.setBounds (editor->getLocalBounds());
+            window.addToDesktop (0);
+            window.setVisible (true);
+            ASSERT_TRUE (pointer.isReady()) << "no XTest (libXtst.so.6)";
+            testhelpers::runMessageLoopFor (1500);   // the plug-in's window maps and draws
+        }
+
+        void TearDown() override
+        {
+            if (editor != nullptr)
+            {
+                window.removeChildComponent (editor.get());
+                editor.reset();
+            }
+
+            if (window.isOnDesktop())
+                window.removeFromDesktop();
+
+            testhelpers::runMessageLoopFor (100);
+
+            if (plugin != nullptr)
+                plugin->releaseResources();
+        }
+
+        juce::AudioProcessorParameter& parameter (int index) { return *plugin->getParameters()[index]; }
+
+        // Sets a parameter as the host and lets the editor follow.
+        void setFromHost (int index, float value)
+        {
+            parameter (index).setValueNotifyingHost (value);
+            testhelpers::runMessageLoopFor (150);
+        }
+
+        // The change of the parameter after one notch, or 0 when none came.
+        // Notches come a wheel's pace apart: JUCE takes two in the same
+        // millisecond for one.
+        double wheelNotch (int index, bool up)
+        {
+            testhelpers::runMessageLoopFor (20);
+            const auto before = parameter (index).getValue();
+            pointer.wheelNotch (up);
+            testhelpers::runMessageLoopUntil ([&] { return parameter (index).getValue() != before; }, 2000);
+            return (double) parameter (index).getValue() - (double) before;
+        }
+
+        std::unique_ptr<juce::AudioPluginInstance> plugin;
+        std::unique_ptr<juce::AudioProcessorEditor> editor;
+        juce::Component window;
+        testhelpers::x11::RealPointer pointer;
+    };
+}
+
+// Each knob that snaps to its centre turns notch by notch through its centre,
+// down and up again; a drag near the centre still snaps, a double click returns it.
+TEST_P (HostedEditorOnDisplay, WheelNotchesTurnTheCentreKnobsThroughTheirCentre)
+{
+    for (const auto& spot : testhelpers::centreKnobSpots)
+    {
+        SCOPED_TRACE (spot.id);
+        setFromHost (spot.index, 0.56f);
+        pointer.moveTo (spot.x, spot.y);
+        testhelpers::runMessageLoopFor (50);
+
+        // A notch that does not arrive ends this knob's turns: the rest would wait for it too.
+        bool turning = true;
+
+        for (const bool up : { false, true })
+        {
+            for (int i = 0; i < 6 && turning; ++i)
+            {
+                const auto step = wheelNotch (spot.index, up);
+                EXPECT_NEAR (step, up ? notch : -notch, 1e-5) << (up ? "up " : "down ") << i;
+                turning = step != 0.0;
+            }
+        }
+
+        if (turning)
+            EXPECT_NEAR (parameter (spot.index).getValue(), 0.56, 1e-5);
+
+        // Two clicks in quick succession: back to the centre.
+        pointer.click();
+        pointer.click();
+        EXPECT_TRUE (testhelpers::runMessageLoopUntil ([&] { return parameter (spot.index).getValue() == 0.5f; }, 2000));
+
+        // A drag that ends inside the window lands on the centre.
+        setFromHost (spot.index, 0.545f);
+        testhelpers::runMessageLoopFor (400);   // no double click with what follows
+        pointer.press();
+        pointer.moveTo (spot.x, spot.y + 3);
+        testhelpers::runMessageLoopFor (50);
+        pointer.moveTo (spot.x, spot.y + 5);
+        testhelpers::runMessageLoopFor (50);
+        pointer.release();
+        EXPECT_TRUE (testhelpers::runMessageLoopUntil ([&] { return parameter (spot.index).getValue() == 0.5f; }, 2000))
+            << parameter (spot.index).getValue();
+        pointer.moveTo (spot.x, spot.y);
+        testhelpers::runMessageLoopFor (400);
+    }
+}
+
+// A file manager drops a preset on the plug-in's own window: a file URI with
+// the host "localhost" loads, one whose name holds an escaped NUL does not.
+TEST_P (HostedEditorOnDisplay, DroppedPresetsLoadFromLocalFileUrisOnly)
+{
+    juce::TemporaryFile folderHolder ("drops");
+    const auto folder = folderHolder.getFile();
+    ASSERT_TRUE (folder.createDirectory());
+    const auto pad = writePresetArchive (folder, "Pad", 0.2f);
+    const auto good = writePresetArchive (folder, "good", 0.9f);
+    const auto path = [] (const juce::File& f) { return f.getFullPathName().toStdString(); };
+
+    // The deepest window at the editor's centre: the plug-in's, inside the host's.
+    const auto target = testhelpers::x11::windowAt (575, 335);
+    ASSERT_NE (target, (testhelpers::x11::WindowId) window.getPeer()->getNativeHandle());
+
+    const struct { std::string uri; float knob; } cases[] = {
+        { "file://localhost" + path (pad), 0.2f },
+        { "file://" + path (good), 0.9f },
+        { "file://" + path (pad), 0.2f },
+        { "file://" + path (good) + "%00.txt", -1.0f },
+        { "file://elsewhere" + path (good), -1.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.uri);
+        setFromHost (knobIndex, 0.5f);
+        testhelpers::x11::UriListDrop dropped (target, 575, 335, c.uri + "\r\n");
+        EXPECT_TRUE (testhelpers::runMessageLoopUntil ([&] { return dropped.step(); }, 3000));
+
+        if (c.knob >= 0.0f)
+            EXPECT_TRUE (testhelpers::runMessageLoopUntil ([&] { return std::abs (parameter (knobIndex).getValue() - c.knob) < 1e-6f; }, 3000))
+                << parameter (knobIndex).getValue();
+
+        testhelpers::runMessageLoopFor (700);   // the editor takes no drop while the last one is busy
+        EXPECT_FLOAT_EQ (parameter (knobIndex).getValue(), c.knob >= 0.0f ? c.knob : 0.5f);
+    }
+
+    folder.deleteRecursively();
+}
+
+// The menu's "Paste From Clipboard" with another program owning the clipboard:
+// a state up to the editor's limit applies, in one piece or through INCR; a
+// larger one applies nothing and the message window covers the editor.
+TEST_P (HostedEditorOnDisplay, PastesUpToTheLimitAndSaysWhenLarger)
+{
+    using testhelpers::x11::ClipboardOwner;
+
+    const struct { std::size_t size; ClipboardOwner::Transfer transfer; bool fits; } cases[] = {
+        { pasteLimit, ClipboardOwner::Transfer::whole, true },
+        { pasteLimit, ClipboardOwner::Transfer::incremental, true },
+        { pasteLimit + 1, ClipboardOwner::Transfer::whole, false },
+    };
+
+    // The share of the editor's pixels that are black (the message window's cover).
+    auto blackShare = []
+    {
+        const auto pixels = testhelpers::x11::screenPixels (0, 0, 1150, 670);
+        const auto black = std::count (pixels.begin(), pixels.end(), 0u);
+        return pixels.empty() ? 0.0 : (double) black / (double) pixels.size();
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.size) + (c.fits ? " fits" : " too large"));
+        const auto text = paddedStateText (0.8f, c.size);
+        ASSERT_EQ (text.size(), c.size);
+        setFromHost (knobIndex, 0.1f);
+        ASSERT_LT (blackShare(), 0.5);
+
+        ClipboardOwner owner (text, c.transfer);
+        ASSERT_TRUE (owner.owns());
+        pointer.moveTo (testhelpers::menuButtonSpot.x, testhelpers::menuButtonSpot.y);
+        pointer.click();
+        testhelpers::runMessageLoopFor (400);
+        pointer.moveTo (testhelpers::pasteMenuItemSpot.x, testhelpers::pasteMenuItemSpot.y);
+        testhelpers::runMessageLoopFor (100);
+        pointer.click();
+
+        if (c.fits)
+        {
+            EXPECT_TRUE (testhelpers::runMessageLoopUntil ([&] { return std::abs (parameter (knobIndex).getValue() - 0.8f) < 1e-6f; }, 3000))
+                << parameter (knobIndex).getValue();
+        }
+        else
+        {
+            EXPECT_TRUE (testhelpers::runMessageLoopUntil ([&] { return blackShare() > 0.5; }, 3000));
+            EXPECT_EQ (parameter (knobIndex).getValue(), 0.1f);
+
+            pointer.click();   // the message window hides when clicked
+            EXPECT_TRUE (testhelpers::runMessageLoopUntil ([&] { return blackShare() < 0.5; }, 3000));
+        }
+
+        EXPECT_EQ (owner.requestsAnswered(), 1);
+        testhelpers::runMessageLoopFor (400);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (BothFormats, HostedEditorOnDisplay, ::testing::Values (Format::vst3, Format::vst2),
+                          [] (const auto& info) { return hosting::formatName (info.param).toStdString(); });
