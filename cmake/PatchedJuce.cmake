@@ -72,6 +72,20 @@ function(qvk_patch_juce_module module)
         endif()
     endforeach()
 
+    # A file patched before and not now was copied back with JUCE's old time,
+    # older than what was built from its patched text: it is marked new.
+    set(patched_list ${QVK_PATCHED_JUCE_DIR}/${module}.patched-files)
+    if(EXISTS ${patched_list})
+        file(STRINGS ${patched_list} patched_before)
+        foreach(file IN LISTS patched_before)
+            if(NOT file IN_LIST QVK_JUCE_PATCHED_FILES AND EXISTS ${QVK_PATCHED_JUCE_DIR}/${module}/${file})
+                file(TOUCH ${QVK_PATCHED_JUCE_DIR}/${module}/${file})
+            endif()
+        endforeach()
+    endif()
+    list(JOIN QVK_JUCE_PATCHED_FILES "\n" patched_now)
+    file(WRITE ${patched_list} "${patched_now}\n")
+
     foreach(file IN LISTS QVK_JUCE_PATCHED_FILES)
         string(MAKE_C_IDENTIFIER "QVK_JUCE_TEXT_${module}_${file}" text_var)
         set(written "")

@@ -14,7 +14,8 @@
 #    Each line is now read as a file URI on its own: an empty host or
 #    "localhost" names the local path, anything else (another host, a relative
 #    or non-file URI, an escaped NUL or "/", bytes that are not UTF-8 once
-#    decoded) names no local file and is left out. The bytes are decoded and
+#    decoded) names no local file and is left out. A bare absolute path, which
+#    JUCE took as well, is still read like a URI's path. The bytes are decoded and
 #    checked before any String is made of them. The tests call the same
 #    function (juce::localFilesFromUriList).
 
@@ -44,28 +45,35 @@ namespace UriListParsing
         return true;
     }
 
-    // "file:" then "//host/path" with an empty host or "localhost", or "/path".
+    // "file:" then "//host/path" with an empty host or "localhost", or "/path";
+    // or, as JUCE always took it from drag sources that send one, a bare
+    // absolute path, read like a URI's path.
     static String localPathFromFileUri (const char* p, const char* end)
     {
-        if (! startsWithIgnoringCase (p, end, "file:"))
-            return {};
+        const bool barePath = p < end && *p == '/';
 
-        p += 5;
-
-        if (end - p >= 2 && p[0] == '/' && p[1] == '/')
+        if (! barePath)
         {
-            p += 2;
-            auto* hostEnd = std::find (p, end, '/');
-
-            if (hostEnd == end)
+            if (! startsWithIgnoringCase (p, end, "file:"))
                 return {};
 
-            const auto hostLength = hostEnd - p;
+            p += 5;
 
-            if (hostLength != 0 && ! (hostLength == 9 && startsWithIgnoringCase (p, hostEnd, "localhost")))
-                return {};
+            if (end - p >= 2 && p[0] == '/' && p[1] == '/')
+            {
+                p += 2;
+                auto* hostEnd = std::find (p, end, '/');
 
-            p = hostEnd;
+                if (hostEnd == end)
+                    return {};
+
+                const auto hostLength = hostEnd - p;
+
+                if (hostLength != 0 && ! (hostLength == 9 && startsWithIgnoringCase (p, hostEnd, "localhost")))
+                    return {};
+
+                p = hostEnd;
+            }
         }
 
         if (p == end || *p != '/')

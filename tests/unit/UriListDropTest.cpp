@@ -24,6 +24,8 @@ TEST (DroppedUriList, NamesOnlyLocalPathsThatAFileCanHave)
         { "file:///tmp/Caf\xc3\xa9.zip", "/tmp/Caf\xc3\xa9.zip" },          // raw UTF-8 from a careless source
         { "file:///tmp/100%.zip", "/tmp/100%.zip" },                        // a "%" that escapes nothing stays
         { " \tfile:///tmp/Pad.zip\t ", "/tmp/Pad.zip" },
+        { "/tmp/Warm%20Pad.zip", "/tmp/Warm Pad.zip" },                     // a bare path, read as JUCE read it
+        { "/tmp/good.zip%00.txt", nullptr },
         { "file:////tmp/Pad.zip", "//tmp/Pad.zip" },
         { "file://server/tmp/Pad.zip", nullptr },                           // another host
         { "file://localhost.example/tmp/Pad.zip", nullptr },
@@ -37,7 +39,6 @@ TEST (DroppedUriList, NamesOnlyLocalPathsThatAFileCanHave)
         { "file:Pad.zip", nullptr },                                        // relative
         { "file://", nullptr },
         { "Pad.zip", nullptr },
-        { "/tmp/Pad.zip", nullptr },                                        // a path, not a URI
         { "http://localhost/tmp/Pad.zip", nullptr },
         { "localhost/tmp/Pad.zip", nullptr },
         { "# file:///tmp/Pad.zip", nullptr },                               // a comment line
