@@ -332,21 +332,26 @@ qvk_juce_patch(native/x11/juce_linux_XWindowSystem.cpp
         bool complete = false, tooLarge = false;
     };
 
-    // Waits about 200 ms at most for an event of `type` on `window` that `matches`.
+    // Waits a second at most for an event of `type` on `window` that `matches`:
+    // an owner that writes a large text, or runs on a loaded machine, takes
+    // longer than the 200 ms JUCE gave it, and the paste would read as empty.
     template <typename Matches>
     static bool waitForWindowEvent (::Display* display, Window window, int type, XEvent& event, Matches&& matches)
     {
-        for (int count = 50; --count >= 0;)
+        const auto deadline = Time::getMillisecondCounter() + 1000;
+
+        for (;;)
         {
             while (X11Symbols::getInstance()->xCheckTypedWindowEvent (display, window, type, &event))
                 if (matches (event))
                     return true;
 
+            if (Time::getMillisecondCounter() >= deadline)
+                return false;
+
             // clipboard content requesting is inherently slow on x11, it often takes 50ms or more
             Thread::sleep (4);
         }
-
-        return false;
     }
 
     enum class PropertyRead { text, incr, failed };
