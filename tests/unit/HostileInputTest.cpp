@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "common/HostStateForms.h"
-#include "common/TempFolderFixture.h"
+#include "common/SettingsFolderFixture.h"
 #include "core/FxUnitPresetFile.h"
 #include "core/PluginProcessor.h"
 #include "core/PresetArchive.h"
@@ -47,22 +47,8 @@ namespace
     // The clipboard hands over whatever bytes it holds, up to a zero.
     juce::String clipboardText (const std::string& bytes) { return juce::String (juce::CharPointer_UTF8 (bytes.c_str())); }
 
-    juce::File settingsFile() { return PluginSettingState::settingsFileOptions().getDefaultFile(); }
-
-    struct HostileInputTest : testhelpers::TempFolderFixture
+    struct HostileInputTest : testhelpers::SettingsFolderFixture
     {
-        void SetUp() override
-        {
-            TempFolderFixture::SetUp();
-            settingsFile().getParentDirectory().deleteRecursively();
-        }
-
-        void TearDown() override
-        {
-            settingsFile().getParentDirectory().deleteRecursively();
-            TempFolderFixture::TearDown();
-        }
-
         // Hands the bytes in through one door; true when they were taken in.
         // How long the door took to take them in or refuse them is kept.
         bool deliver (Door door, const std::string& bytes)

@@ -4,7 +4,7 @@
 #include "common/EditorRig.h"
 #include "common/HostStateForms.h"
 #include "common/MessageLoop.h"
-#include "common/TempFolderFixture.h"
+#include "common/SettingsFolderFixture.h"
 #include "core/FxUnitPresetFile.h"
 #include "core/PluginProcessor.h"
 #include "core/PresetArchive.h"
@@ -187,22 +187,8 @@ TEST (WrittenTextsReadBack, EveryTextWrittenStaysWithinTheReadersLimit)
 
 namespace
 {
-    struct WrittenFilesReadBack : testhelpers::TempFolderFixture
+    struct WrittenFilesReadBack : testhelpers::SettingsFolderFixture
     {
-        static juce::File settingsFile() { return PluginSettingState::settingsFileOptions().getDefaultFile(); }
-
-        void SetUp() override
-        {
-            TempFolderFixture::SetUp();
-            settingsFile().getParentDirectory().deleteRecursively();
-        }
-
-        void TearDown() override
-        {
-            settingsFile().getParentDirectory().deleteRecursively();
-            TempFolderFixture::TearDown();
-        }
-
         static juce::MemoryBlock bytesOf (const juce::File& file)
         {
             juce::MemoryBlock bytes;
