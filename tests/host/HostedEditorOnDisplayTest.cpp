@@ -1,6 +1,7 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
+#include "common/CentreKnobGestures.h"
 #include "common/EditorSpots.h"
 #include "common/HostedPluginFixture.h"
 #include "common/MessageLoop.h"
@@ -18,7 +19,6 @@ using hosting::Format;
 // the Xvfb copy of the host tests and skips without a display.
 namespace
 {
-    constexpr double notch = 0.15 * 50.0 / 256.0;   // JUCE's wheel step times one X11 notch
     constexpr int knobIndex = 10;                     // "low_unit1_knob1"
     constexpr std::size_t pasteLimit = 1024 * 1024;   // the editor's
 
@@ -117,18 +117,6 @@ namespace
             testhelpers::runMessageLoopFor (150);
         }
 
-        // The change of the parameter after one notch, or 0 when none came.
-        // Notches come a wheel's pace apart: JUCE takes two in the same
-        // millisecond for one.
-        double wheelNotch (int index, bool up)
-        {
-            testhelpers::runMessageLoopFor (20);
-            const auto before = parameter (index).getValue();
-            pointer.wheelNotch (up);
-            testhelpers::runMessageLoopUntil ([&] { return parameter (index).getValue() != before; }, 2000);
-            return (double) parameter (index).getValue() - (double) before;
-        }
-
         std::unique_ptr<juce::AudioPluginInstance> plugin;
         std::unique_ptr<juce::AudioProcessorEditor> editor;
         juce::Component window;
@@ -143,44 +131,7 @@ TEST_P (HostedEditorOnDisplay, WheelNotchesTurnTheCentreKnobsThroughTheirCentre)
     for (const auto& spot : testhelpers::centreKnobSpots)
     {
         SCOPED_TRACE (spot.id);
-        setFromHost (spot.index, 0.56f);
-        pointer.moveTo (spot.x, spot.y);
-        testhelpers::runMessageLoopFor (50);
-
-        // A notch that does not arrive ends this knob's turns: the rest would wait for it too.
-        bool turning = true;
-
-        for (const bool up : { false, true })
-        {
-            for (int i = 0; i < 6 && turning; ++i)
-            {
-                const auto step = wheelNotch (spot.index, up);
-                EXPECT_NEAR (step, up ? notch : -notch, 1e-5) << (up ? "up " : "down ") << i;
-                turning = step != 0.0;
-            }
-        }
-
-        if (turning)
-            EXPECT_NEAR (parameter (spot.index).getValue(), 0.56, 1e-5);
-
-        // Two clicks in quick succession: back to the centre.
-        pointer.click();
-        pointer.click();
-        EXPECT_TRUE (testhelpers::runMessageLoopUntil ([&] { return parameter (spot.index).getValue() == 0.5f; }, 2000));
-
-        // A drag that ends inside the window lands on the centre.
-        setFromHost (spot.index, 0.545f);
-        testhelpers::runMessageLoopFor (400);   // no double click with what follows
-        pointer.press();
-        pointer.moveTo (spot.x, spot.y + 3);
-        testhelpers::runMessageLoopFor (50);
-        pointer.moveTo (spot.x, spot.y + 5);
-        testhelpers::runMessageLoopFor (50);
-        pointer.release();
-        EXPECT_TRUE (testhelpers::runMessageLoopUntil ([&] { return parameter (spot.index).getValue() == 0.5f; }, 2000))
-            << parameter (spot.index).getValue();
-        pointer.moveTo (spot.x, spot.y);
-        testhelpers::runMessageLoopFor (400);
+        testhelpers::checkCentreKnobGestures (pointer, { spot.x, spot.y }, parameter (spot.index));
     }
 }
 

@@ -1,6 +1,7 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
+#include "common/CentreKnobGestures.h"
 #include "common/EditorSpots.h"
 #include "common/EditorRig.h"
 #include "common/MessageLoop.h"
@@ -112,61 +113,11 @@ TEST (EditorOnDisplay, WheelNotchesTurnTheCentreKnobsThroughTheirCentre)
     ASSERT_TRUE (pointer.isReady()) << "no XTest (libXtst.so.6)";
     testhelpers::runMessageLoopFor (300);
 
-    const double notch = 0.15 * 50.0 / 256.0;   // JUCE's wheel step times one X11 notch
-
     for (const auto& spot : testhelpers::centreKnobSpots)
     {
         SCOPED_TRACE (spot.id);
         auto& parameter = *processor.getValueTreeState()->getParameter (spot.id);
-        const auto screen = editor.localPointToGlobal (juce::Point<int> (spot.x, spot.y));
-
-        // Notches a wheel's pace apart: JUCE takes two in the same millisecond for one.
-        auto turn = [&] (bool up)
-        {
-            testhelpers::runMessageLoopFor (20);
-            const auto before = parameter.getValue();
-            pointer.wheelNotch (up);
-            testhelpers::runMessageLoopUntil ([&] { return parameter.getValue() != before; }, 2000);
-            return (double) parameter.getValue() - (double) before;
-        };
-
-        parameter.setValueNotifyingHost (0.56f);
-        pointer.moveTo (screen.x, screen.y);
-        testhelpers::runMessageLoopFor (50);
-
-        // A notch that does not arrive ends this knob's turns: the rest would wait for it too.
-        bool turning = true;
-
-        for (const bool up : { false, true })
-        {
-            for (int i = 0; i < 6 && turning; ++i)
-            {
-                const auto step = turn (up);
-                EXPECT_NEAR (step, up ? notch : -notch, 1e-5) << (up ? "up " : "down ") << i;
-                turning = step != 0.0;
-            }
-        }
-
-        if (turning)
-            EXPECT_NEAR (parameter.getValue(), 0.56, 1e-5);
-
-        pointer.click();
-        pointer.click();
-        EXPECT_TRUE (testhelpers::runMessageLoopUntil ([&] { return parameter.getValue() == 0.5f; }, 2000));
-
-        // 0.545 lies outside the window; five pixels down it is inside and snaps.
-        parameter.setValueNotifyingHost (0.545f);
-        testhelpers::runMessageLoopFor (400);
-        pointer.press();
-        pointer.moveTo (screen.x, screen.y + 3);
-        testhelpers::runMessageLoopFor (50);
-        pointer.moveTo (screen.x, screen.y + 5);
-        testhelpers::runMessageLoopFor (50);
-        pointer.release();
-        EXPECT_TRUE (testhelpers::runMessageLoopUntil ([&] { return parameter.getValue() == 0.5f; }, 2000))
-            << parameter.getValue();
-        pointer.moveTo (screen.x, screen.y);
-        testhelpers::runMessageLoopFor (400);
+        testhelpers::checkCentreKnobGestures (pointer, editor.localPointToGlobal (juce::Point<int> (spot.x, spot.y)), parameter);
     }
 
     testhelpers::forgetSettings();

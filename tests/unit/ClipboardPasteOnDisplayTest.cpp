@@ -125,7 +125,9 @@ TEST_F (PasteOnDisplay, StatesUpToTheLimitArriveWholeAndLargerOnesAreTold)
         EXPECT_EQ (owner.requestsAnswered(), 1);
 
         if (c.transfer != Transfer::whole && c.fits)
+        {
             EXPECT_GT (owner.chunksSent(), 2);
+        }
     }
 }
 
