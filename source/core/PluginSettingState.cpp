@@ -56,8 +56,8 @@ namespace
     // never reads, so one that starts as markup must pass the same checks.
     bool isSafeToParseAgain (const juce::String& text)
     {
-        if (*text.getCharPointer().findEndOfWhitespace() != '<')
-            return true;   // not markup: the parser gives up at its first character
+        if (! SettingsFileRewrite::startsAsMarkup (text))
+            return true;
 
         return SafeXmlParser::check (text.toRawUTF8(), text.getNumBytesAsUTF8()) == SafeXmlParser::Refusal::none;
     }
@@ -67,7 +67,14 @@ namespace
     // would store as an element).
     bool isStorableFolder (const juce::String& path)
     {
-        return *path.getCharPointer().findEndOfWhitespace() != '<' && KeptText::fits (path);
+        return ! SettingsFileRewrite::startsAsMarkup (path) && KeptText::fits (path);
+    }
+
+    // A folder below the user's documents folder; none (File()) without a home.
+    juce::File documentsChild (const char* relativePath)
+    {
+        const auto home = UserHome::current();
+        return home == juce::File() ? juce::File() : UserHome::documentsFolder (home).getChildFile (relativePath);
     }
 }
 
@@ -80,14 +87,12 @@ PluginSettingState::PluginSettingState()
 // folder is missing rather than making one at the root.
 juce::File PluginSettingState::defaultPresetFolder()
 {
-    const auto home = UserHome::current();
-    return home == juce::File() ? juce::File() : UserHome::documentsFolder (home).getChildFile ("Zantrel/QV-KORVEL");
+    return documentsChild ("Zantrel/QV-KORVEL");
 }
 
 juce::File PluginSettingState::defaultFxUnitPresetFolder()
 {
-    const auto home = UserHome::current();
-    return home == juce::File() ? juce::File() : UserHome::documentsFolder (home).getChildFile ("Zantrel/QV-KORVEL_FxUnit");
+    return documentsChild ("Zantrel/QV-KORVEL_FxUnit");
 }
 
 juce::PropertiesFile::Options PluginSettingState::settingsFileOptions()

@@ -5,17 +5,20 @@
 
 namespace SettingsFileRewrite
 {
+    bool startsAsMarkup (const juce::String& text)
+    {
+        return *text.getCharPointer().findEndOfWhitespace() == '<';
+    }
+
     namespace
     {
-        // As PropertiesFile::saveAsXml stores one entry. Its parser is only
-        // asked about text that starts as markup: it gives up on anything else
-        // at the first character.
+        // As PropertiesFile::saveAsXml stores one entry.
         void addEntry (juce::XmlElement& document, const juce::String& name, const juce::String& text)
         {
             auto* entry = document.createNewChildElement ("VALUE");
             entry->setAttribute ("name", name);
 
-            if (*text.getCharPointer().findEndOfWhitespace() == '<')
+            if (startsAsMarkup (text))
                 if (auto element = juce::parseXML (text))
                 {
                     entry->addChildElement (element.release());

@@ -9,6 +9,11 @@
 // read or written again.
 namespace SettingsFileRewrite
 {
+    // Whether JUCE's saver asks its parser about this value, to store it as an
+    // element: only a text that starts as markup (after white space); on any
+    // other the parser gives up at the first character.
+    bool startsAsMarkup (const juce::String& text);
+
     // Whether the file that JUCE's saver writes from these entries (name and
     // stored text, as its loader keeps them) passes the safe parser, with room
     // for each of `ownKeys` to be set to any text that KeptText::fits. Texts
