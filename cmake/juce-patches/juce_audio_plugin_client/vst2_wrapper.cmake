@@ -8,7 +8,8 @@
 #    frames writes 16 kB into 128 bytes. effSetBlockSize may also come at any
 #    time, even while resumed, and 0, negative or 2^31-1 sized the channels as
 #    they came. Now resume() fixes one block size for everything until the
-#    next resume, bounded to 1..65536: the processor is prepared with it, the
+#    next resume, bounded as the processor bounds its own
+#    (dsp/ProcessingRange.h, 1..65536): the processor is prepared with it, the
 #    temporary channels are sized from it, and a longer host block is worked
 #    through in pieces of at most that size, as if the host had sent them.
 #    The piece pointers are allocated at resume, so the audio thread allocates
@@ -27,14 +28,24 @@
 
 qvk_juce_patch(VST/juce_VST_Wrapper.cpp
 [==[
+#include <juce_audio_processors/format_types/juce_VSTCommon.h>
+]==]
+[==[
+#include <juce_audio_processors/format_types/juce_VSTCommon.h>
+
+// Patched (cmake/juce-patches/juce_audio_plugin_client/vst2_wrapper.cmake).
+#include "dsp/ProcessingRange.h"
+]==])
+
+qvk_juce_patch(VST/juce_VST_Wrapper.cpp
+[==[
         HeapBlock<FloatType*> channels;
         Array<FloatType*> tempChannels;  // see note in processReplacing()
 ]==]
 [==[
         HeapBlock<FloatType*> channels;
         Array<FloatType*> tempChannels;  // see note in processReplacing()
-        // Patched (cmake/juce-patches/juce_audio_plugin_client/vst2_wrapper.cmake):
-        // the host's input and output pointers moved on to the current piece.
+        // Patched: the host's input and output pointers moved on to the current piece.
         HeapBlock<FloatType*> pieceChannels;
 ]==])
 
@@ -137,13 +148,14 @@ qvk_juce_patch(VST/juce_VST_Wrapper.cpp
 [==[
             doubleTempBuffers.channels.calloc (numInAndOutChannels);
 
-            // Patched: one block size, within 1..65536, sizes everything until
-            // the next resume, whatever effSetBlockSize says meanwhile.
+            // Patched: one block size, within the processor's range, sizes
+            // everything until the next resume, whatever effSetBlockSize says
+            // meanwhile.
             floatTempBuffers .pieceChannels.calloc (numInAndOutChannels);
             doubleTempBuffers.pieceChannels.calloc (numInAndOutChannels);
 
             auto currentRate = sampleRate;
-            auto currentBlockSize = jlimit ((int32) 1, (int32) 65536, blockSize);
+            auto currentBlockSize = (int32) processingrange::usableBlockSize (blockSize);
             resumedBlockSize = currentBlockSize;
 ]==])
 

@@ -7,9 +7,10 @@
 # 1. Block sizes. The scratch buffers (ClientBufferMapper) are sized from
 #    setupProcessing's maxSamplesPerBlock and never compared with a block's
 #    numSamples: a block longer than announced writes past them. preparePlugin,
-#    the one place that sizes anything from the announcement, bounds it to
-#    1..65536 first; process works a longer block in pieces of the prepared
-#    size (channel pointers moved along the host's buffers, in arrays sized by
+#    the one place that sizes anything from the announcement, bounds it first,
+#    as the processor bounds its own (dsp/ProcessingRange.h, 1..65536);
+#    process works a longer block in pieces of the prepared size (channel
+#    pointers moved along the host's buffers, in arrays sized by
 #    preparePlugin), each piece seeing the transport at its own first sample,
 #    as if the host had sent the pieces. A negative numSamples is an empty
 #    block, a bus count with a null array no buses. A block within the
@@ -40,6 +41,7 @@ qvk_juce_patch(VST3/juce_VST3_Wrapper.cpp
 
 // Patched (cmake/juce-patches/juce_audio_plugin_client/vst3_wrapper.cmake).
 #include "core/Vst3StateFraming.h"
+#include "dsp/ProcessingRange.h"
 #include <mutex>
 ]==])
 
@@ -594,7 +596,7 @@ qvk_juce_patch(VST3/juce_VST3_Wrapper.cpp
     {
         // Patched: the host's announced maximum, bounded to the block range
         // before anything is sized from it; a longer block is worked in pieces.
-        bufferSize = jlimit (1, maxPreparedBlockSize, bufferSize);
+        bufferSize = processingrange::usableBlockSize (bufferSize);
         preparedBlockSize = bufferSize;
 
         auto& p = getPluginInstance();
@@ -622,10 +624,8 @@ qvk_juce_patch(VST3/juce_VST3_Wrapper.cpp
     MidiBuffer midiBuffer;
     ClientBufferMapper bufferMapper;
 
-    // Patched: the block range a host's announced maximum is bounded to, the
-    // block size processing was last prepared for (0: not yet), and the
-    // arrays that carry a longer block's pieces.
-    static constexpr int maxPreparedBlockSize = 65536;
+    // Patched: the block size processing was last prepared for (0: not yet),
+    // and the arrays that carry a longer block's pieces.
     int preparedBlockSize = 0;
     HostBlockPieces hostBlockPieces;
 ]==])
