@@ -1,12 +1,17 @@
 #include "core/UserHome.h"
 #include "text/Utf8Check.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <limits.h>
+#include <optional>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -14,7 +19,7 @@ namespace
 {
     // A real user-dirs.dirs holds a few hundred bytes; a larger file is not
     // read at all, so its size decides no allocation.
-    constexpr juce::int64 maxUserDirsBytes = 64 * 1024;
+    constexpr std::size_t maxUserDirsBytes = 64 * 1024;
 
     // The password database's answer grows past the suggested buffer only
     // for absurd entries.
@@ -22,10 +27,31 @@ namespace
 
     std::atomic<UserHome::AccountHomeLookup> accountHomeLookup { &UserHome::accountHomeFromPasswordDatabase };
 
-    // An absolute path of UTF-8 bytes that names an existing folder other
-    // than the system's root (a home of "/", as a container may set, would put
-    // the plug-in's folders at the root).
-    juce::File existingHomeFolder (const char* bytes)
+    // True when a path holds a "." or ".." component. JUCE folds those away
+    // by their text, and one that climbs above the root leaves a relative
+    // path, which then names the host's working folder.
+    bool hasDotComponent (const std::string& path)
+    {
+        for (std::size_t start = 0; start <= path.size();)
+        {
+            const auto end = std::min (path.find ('/', start), path.size());
+            const auto length = end - start;
+
+            if ((length == 1 && path[start] == '.') || (length == 2 && path.compare (start, 2, "..") == 0))
+                return true;
+
+            start = end + 1;
+        }
+
+        return false;
+    }
+
+    // The folder an absolute path of UTF-8 bytes names once ".", ".." and
+    // links are resolved, when that is an existing folder other than the
+    // system's root (a home of "/", as containers often set, would put the
+    // plug-in's folders at the root). A path without "." or ".." keeps its
+    // own text, links and all, as JUCE would have taken it.
+    juce::File existingFolderBelowRoot (const char* bytes)
     {
         if (bytes == nullptr || bytes[0] != '/')
             return {};
@@ -34,8 +60,80 @@ namespace
         if (length >= PATH_MAX || ! isValidUtf8 (bytes, length))
             return {};
 
-        const juce::File folder (juce::String::fromUTF8 (bytes, (int) length));
-        return folder.isDirectory() && ! folder.isRoot() ? folder : juce::File();
+        char resolvedBytes[PATH_MAX];
+        if (realpath (bytes, resolvedBytes) == nullptr)
+            return {};
+
+        const std::string resolved (resolvedBytes);
+        struct stat status {};
+
+        if (resolved == "/" || stat (resolved.c_str(), &status) != 0 || ! S_ISDIR (status.st_mode)
+            || ! isValidUtf8 (resolved.data(), resolved.size()))
+            return {};
+
+        const std::string path (bytes, length);
+        const auto& named = hasDotComponent (path) ? resolved : path;
+        return juce::File (juce::String::fromUTF8 (named.data(), (int) named.size()));
+    }
+
+    // The whole content of the open file `fd` when it is a regular file of at
+    // most `maxBytes`; a pipe or a device (a link to /dev/zero) reports a size
+    // of 0, so what it is decides before a byte is read.
+    std::optional<std::vector<char>> readRegularFile (int fd, std::size_t maxBytes)
+    {
+        struct stat status {};
+
+        if (fstat (fd, &status) != 0 || ! S_ISREG (status.st_mode) || status.st_size < 0
+            || (std::uint64_t) status.st_size > maxBytes)
+            return std::nullopt;
+
+        // The file may have grown since: one byte past the bound tells.
+        std::vector<char> bytes (maxBytes + 1);
+        std::size_t size = 0;
+
+        while (size < bytes.size())
+        {
+            const auto got = read (fd, bytes.data() + size, bytes.size() - size);
+
+            if (got == 0)
+                break;
+
+            if (got < 0)
+            {
+                if (errno == EINTR)
+                    continue;
+
+                return std::nullopt;
+            }
+
+            size += (std::size_t) got;
+        }
+
+        if (size > maxBytes)
+            return std::nullopt;
+
+        bytes.resize (size);
+        return bytes;
+    }
+
+    // The lines of a user-dirs.dirs that is a regular file of UTF-8 text
+    // within the bound; none otherwise. Opened without waiting, so a named
+    // pipe holds nothing up.
+    juce::StringArray userDirsLines (const juce::File& file)
+    {
+        const int fd = open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            return {};
+
+        const auto bytes = readRegularFile (fd, maxUserDirsBytes);
+        close (fd);
+
+        if (! bytes.has_value() || ! isValidUtf8 (bytes->data(), bytes->size()))
+            return {};
+
+        juce::StringArray lines;
+        lines.addLines (juce::String::fromUTF8 (bytes->data(), (int) bytes->size()));
+        return lines;
     }
 
     // A folder named in user-dirs.dirs, with "$HOME" already replaced: an
@@ -44,10 +142,10 @@ namespace
     juce::File namedFolder (const juce::String& path, const juce::File& home)
     {
         if (path.startsWithChar ('/'))
-            return juce::File (path);
+            return existingFolderBelowRoot (path.toRawUTF8());
 
         if (path == "~" || path.startsWith ("~/"))
-            return juce::File (home.getFullPathName() + path.substring (1));
+            return existingFolderBelowRoot ((home.getFullPathName() + path.substring (1)).toRawUTF8());
 
         return {};
     }
@@ -60,28 +158,19 @@ namespace
         if (home == juce::File())
             return {};
 
-        const auto list = home.getChildFile (".config/user-dirs.dirs");
-
-        if (list.getSize() <= maxUserDirsBytes)
+        for (const auto& entry : userDirsLines (home.getChildFile (".config/user-dirs.dirs")))
         {
-            juce::StringArray lines;
-            list.readLines (lines);
+            const auto line = entry.trimStart();
+            if (! line.startsWith (key))
+                continue;
 
-            for (const auto& entry : lines)
-            {
-                const auto line = entry.trimStart();
-                if (! line.startsWith (key))
-                    continue;
+            const auto path = line.replace ("$HOME", home.getFullPathName())
+                                  .fromFirstOccurrenceOf ("=", false, false)
+                                  .trim()
+                                  .unquoted();
 
-                const auto path = line.replace ("$HOME", home.getFullPathName())
-                                      .fromFirstOccurrenceOf ("=", false, false)
-                                      .trim()
-                                      .unquoted();
-
-                const auto folder = namedFolder (path, home);
-                if (folder.isDirectory())
-                    return folder;
-            }
+            if (const auto folder = namedFolder (path, home); folder != juce::File())
+                return folder;
         }
 
         return home.getChildFile (fallback);
@@ -114,14 +203,14 @@ std::optional<std::string> UserHome::accountHomeFromPasswordDatabase()
 
 juce::File UserHome::resolve (const char* homeVariable, AccountHomeLookup accountHome)
 {
-    if (const auto fromVariable = existingHomeFolder (homeVariable); fromVariable != juce::File())
+    if (const auto fromVariable = existingFolderBelowRoot (homeVariable); fromVariable != juce::File())
         return fromVariable;
 
     if (accountHome == nullptr)
         return {};
 
     const auto fromAccount = accountHome();
-    return fromAccount.has_value() ? existingHomeFolder (fromAccount->c_str()) : juce::File();
+    return fromAccount.has_value() ? existingFolderBelowRoot (fromAccount->c_str()) : juce::File();
 }
 
 juce::File UserHome::current()

@@ -11,9 +11,11 @@
 // JUCE takes HOME as it stands: an empty, relative or non-UTF-8 HOME gives an
 // empty or working-folder home, and "~/Documents" then names "/Documents".
 // Here a home is an existing folder below the root, named by an absolute UTF-8
-// path: HOME when it is one, else the account's home from the password
-// database when that is one, else there is none (File()) and nothing is
-// derived from it.
+// path, judged once ".", ".." and links are resolved ("/tmp/.." and a link to
+// "/" are the root; "/.." would be the working folder to JUCE): HOME when it
+// is one, else the account's home from the password database when that is
+// one, else there is none (File()) and nothing is derived from it. The
+// folders named in user-dirs.dirs are judged the same way.
 namespace UserHome
 {
     // The raw bytes of the home folder the password database gives the real

@@ -7,7 +7,14 @@
 #include "core/PluginSettingState.h"
 #include "core/UserHome.h"
 
+#include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <pwd.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace
@@ -20,14 +27,20 @@ namespace
         {
             for (auto* folder : { "home", "account", "relative", "caf\xe9" })
                 testhelpers::makeRawFolder (root, folder);
+
+            std::error_code error;
+            std::filesystem::create_directory_symlink ("/", rootPath() + "/to-root", error);
         }
 
         std::string inRoot (const char* name) const { return rootPath() + "/" + name; }
         juce::File folder (const char* name) const  { return root.getChildFile (name); }
     };
 
-    // The forms of HOME (or of the account's home) that give no home.
-    enum class Unusable { unset, empty, notUtf8, relative, missing, systemRoot };
+    // The forms of HOME (or of the account's home) that give no home: the
+    // system's root, however it is written, and paths that climb above it
+    // (which JUCE would turn into the working folder) among them.
+    enum class Unusable { unset, empty, notUtf8, relative, missing, systemRoot,
+                          rootByDot, rootByDots, rootByLink, aboveRoot, aboveRootSlash, pastRootFromBelow };
 
     const char* formName (Unusable u)
     {
@@ -39,6 +52,12 @@ namespace
             case Unusable::relative:   return "relative";
             case Unusable::missing:    return "missing folder";
             case Unusable::systemRoot: return "the system's root";
+            case Unusable::rootByDot:  return "/.";
+            case Unusable::rootByDots: return "/tmp/..";
+            case Unusable::rootByLink: return "a link to /";
+            case Unusable::aboveRoot:  return "/..";
+            case Unusable::aboveRootSlash: return "/../";
+            case Unusable::pastRootFromBelow: return "/tmp/../..";
         }
 
         return "";
@@ -54,13 +73,21 @@ namespace
             case Unusable::relative:   return std::string ("relative");   // exists in the working folder
             case Unusable::missing:    return stage.inRoot ("gone");
             case Unusable::systemRoot: return std::string ("/");
+            case Unusable::rootByDot:  return std::string ("/.");
+            case Unusable::rootByDots: return std::string ("/tmp/..");
+            case Unusable::rootByLink: return stage.inRoot ("to-root");
+            case Unusable::aboveRoot:  return std::string ("/..");
+            case Unusable::aboveRootSlash: return std::string ("/../");
+            case Unusable::pastRootFromBelow: return std::string ("/tmp/../..");
         }
 
         return std::nullopt;
     }
 
     constexpr Unusable allUnusable[] = { Unusable::unset, Unusable::empty, Unusable::notUtf8, Unusable::relative,
-                                         Unusable::missing, Unusable::systemRoot };
+                                         Unusable::missing, Unusable::systemRoot, Unusable::rootByDot,
+                                         Unusable::rootByDots, Unusable::rootByLink, Unusable::aboveRoot,
+                                         Unusable::aboveRootSlash, Unusable::pastRootFromBelow };
 
     const char* rawOrNull (const std::optional<std::string>& s) { return s.has_value() ? s->c_str() : nullptr; }
 
@@ -93,8 +120,10 @@ TEST (UserHome, HomeVariableThenAccountHomeThenNone)
             EXPECT_EQ (resolved (homeBytesOf (homeForm, stage)), "")
                 << "HOME " << formName (homeForm) << ", account home " << formName (accountForm);
 
-            // A usable HOME wins whatever the account says.
+            // A usable HOME wins whatever the account says; one written with
+            // dots is the folder they lead to.
             EXPECT_EQ (resolved (stage.inRoot ("home")), pathOf (stage.folder ("home"))) << "account home " << formName (accountForm);
+            EXPECT_EQ (resolved (stage.inRoot ("account/./../home/")), pathOf (stage.folder ("home"))) << "account home " << formName (accountForm);
         }
     }
 }
@@ -206,4 +235,130 @@ TEST (UserHome, PluginFoldersFollowTheFallbackHomeOrAreNone)
             EXPECT_EQ (stage.madeOutside (before, withAccount ? "account" : ""), std::vector<std::string>()) << where;
         }
     }
+}
+
+// A folder named in user-dirs.dirs is judged where it leads once ".", ".."
+// and links resolve: the root, and paths JUCE would turn into the host's
+// working folder by climbing above it, name nothing, and the folder below the
+// home stands in.
+TEST (UserHome, UserDirsFoldersAreJudgedWhereTheyLead)
+{
+    testhelpers::ScopedFreshHome fresh;
+    const auto& home = fresh.home;
+    ASSERT_TRUE (home.getChildFile ("Docs").createDirectory());
+    ASSERT_TRUE (home.getChildFile ("Cfg").createDirectory());
+    // Gone before the home is cleared, so no clean-up ever walks it.
+    struct LinkToRoot
+    {
+        ~LinkToRoot() { std::filesystem::remove (path); }
+        std::string path;
+    } link { home.getChildFile ("to-root").getFullPathName().toStdString() };
+    std::error_code error;
+    std::filesystem::create_directory_symlink ("/", link.path, error);
+    ASSERT_FALSE (error);
+
+    const auto documents = home.getChildFile ("Documents"), config = home.getChildFile (".config");
+    struct Case { juce::String userDirs; juce::File documents, config; };
+    const Case cases[] = {
+        { "XDG_DOCUMENTS_DIR=\"/..\"",                          documents, config },
+        { "XDG_DOCUMENTS_DIR=\"/\"",                            documents, config },
+        { "XDG_DOCUMENTS_DIR=\"/tmp/../..\"",                   documents, config },
+        { "XDG_DOCUMENTS_DIR=\"$HOME/../../../../../../../..\"", documents, config },
+        { "XDG_DOCUMENTS_DIR=\"$HOME/to-root\"",                documents, config },
+        { "XDG_DOCUMENTS_DIR=\"~/to-root/..\"",                 documents, config },
+        { "XDG_DOCUMENTS_DIR=\"$HOME/Cfg/../Docs/.\"",          home.getChildFile ("Docs"), config },
+        { "XDG_CONFIG_HOME=\"/..\"",                            documents, config },
+        { "XDG_CONFIG_HOME=\"$HOME/../../../../../../../..\"",  documents, config },
+        { "XDG_CONFIG_HOME=\"/..\"\nXDG_CONFIG_HOME=\"$HOME/Cfg\"", documents, home.getChildFile ("Cfg") },
+    };
+
+    const auto userDirs = home.getChildFile (".config/user-dirs.dirs");
+    ASSERT_TRUE (userDirs.getParentDirectory().createDirectory());
+
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (userDirs.replaceWithText (c.userDirs));
+        EXPECT_EQ (pathOf (UserHome::documentsFolder (home)), pathOf (c.documents)) << c.userDirs;
+        EXPECT_EQ (pathOf (UserHome::configFolder (home)), pathOf (c.config)) << c.userDirs;
+    }
+}
+
+namespace
+{
+    // Runs `body` in a child process that a hang or a runaway read cannot take
+    // the test run with: it is stopped after `seconds`, and its address space
+    // may grow by `extraBytes` at most. True when `body` returned true.
+    template <typename Body>
+    bool holdsInABoundedChild (unsigned seconds, rlim_t extraBytes, Body&& body)
+    {
+        const auto child = fork();
+
+        if (child == 0)
+        {
+            alarm (seconds);
+
+            long pages = 0;
+            if (FILE* statm = std::fopen ("/proc/self/statm", "r"))
+            {
+                if (std::fscanf (statm, "%ld", &pages) != 1)
+                    pages = 0;
+                std::fclose (statm);
+            }
+
+            const rlimit limit { (rlim_t) pages * (rlim_t) sysconf (_SC_PAGESIZE) + extraBytes, RLIM_INFINITY };
+            if (pages > 0)
+                setrlimit (RLIMIT_AS, &limit);
+
+            // Nothing may leave the child but its exit: an exception would
+            // carry on with the rest of the test run in here.
+            bool held = false;
+            try { held = body(); } catch (...) {}
+            _exit (held ? 0 : 1);
+        }
+
+        int status = 0;
+        return child > 0 && waitpid (child, &status, 0) == child && WIFEXITED (status) && WEXITSTATUS (status) == 0;
+    }
+}
+
+// A user-dirs.dirs that is no regular file is not read: a named pipe held the
+// plug-in's constructor for ever (waiting for a writer), and a link to
+// /dev/zero, whose reported size is 0, was read until memory ran out.
+TEST (UserHome, AUserDirsFileThatIsNoRegularFileIsNotRead)
+{
+    testhelpers::ScopedFreshHome fresh;
+    const auto& home = fresh.home;
+    const auto userDirs = home.getChildFile (".config/user-dirs.dirs");
+    const auto userDirsPath = userDirs.getFullPathName().toStdString();
+    const auto pipePath = home.getChildFile ("pipe").getFullPathName().toStdString();
+    ASSERT_TRUE (userDirs.getParentDirectory().createDirectory());
+    ASSERT_TRUE (home.getChildFile ("Docs").createDirectory());
+    ASSERT_EQ (mkfifo (pipePath.c_str(), 0600), 0);
+    std::error_code error;
+
+    const auto documents = pathOf (home.getChildFile ("Documents"));
+    const struct { const char* what; std::function<bool()> make; } cases[] = {
+        { "a named pipe",           [&] { return mkfifo (userDirsPath.c_str(), 0600) == 0; } },
+        { "a link to a named pipe", [&] { return symlink (pipePath.c_str(), userDirsPath.c_str()) == 0; } },
+        { "a link to /dev/zero",    [&] { return symlink ("/dev/zero", userDirsPath.c_str()) == 0; } },
+        { "a folder",               [&] { return userDirs.createDirectory().wasOk(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        std::filesystem::remove_all (userDirsPath, error);
+        ASSERT_TRUE (c.make());
+
+        EXPECT_TRUE (holdsInABoundedChild (20, 256 * 1024 * 1024, [&]
+        {
+            return pathOf (UserHome::documentsFolder (home)) == documents
+                && pathOf (UserHome::configFolder (home)) == pathOf (home.getChildFile (".config"));
+        }));
+    }
+
+    // A regular file beside them is read as before.
+    std::filesystem::remove_all (userDirsPath, error);
+    ASSERT_TRUE (userDirs.replaceWithText ("XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n"));
+    EXPECT_EQ (pathOf (UserHome::documentsFolder (home)), pathOf (home.getChildFile ("Docs")));
 }
