@@ -87,6 +87,26 @@ namespace rawvst2
             plugin->processReplacing (plugin, inputs, outputs, frames);
         }
 
+        // The index of the parameter named `name`; -1 if there is none.
+        int findParameter (const char* name)
+        {
+            for (int i = 0; i < plugin->numParams; ++i)
+            {
+                char text[256] = {};
+                dispatch (effGetParamName, i, 0, text);
+
+                if (std::strcmp (text, name) == 0)
+                    return i;
+            }
+
+            return -1;
+        }
+
+        void setParameter (int index, float value)  { plugin->setParameter (plugin, index, value); }
+
+        // Whether the host says it renders offline when asked; takes effect at the next resume.
+        void setOffline (bool offline) noexcept     { renderOffline.store (offline); }
+
         // What audioMasterGetTime answers (nullptr: no time info), and how often it was asked.
         void setTimeInfo (const VstTimeInfo* info) noexcept  { timeInfo.store (info); }
         int timeRequests() const noexcept                     { return timeRequestCount.load(); }
@@ -106,6 +126,9 @@ namespace rawvst2
                 return reinterpret_cast<t_fstPtrInt> (self->timeInfo.load());
             }
 
+            if (opcode == audioMasterGetCurrentProcessLevel && self != nullptr)
+                return self->renderOffline.load() ? kVstProcessLevelOffline : kVstProcessLevelRealtime;
+
             return 0;
         }
 
@@ -114,6 +137,7 @@ namespace rawvst2
         std::string openError;
         std::atomic<const VstTimeInfo*> timeInfo { nullptr };
         std::atomic<int> timeRequestCount { 0 };
+        std::atomic<bool> renderOffline { false };
     };
 
     // A host's channel buffers of `frames` samples, each followed by a guard

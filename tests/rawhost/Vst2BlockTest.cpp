@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "HostSettings.h"
 #include "RawVst2Host.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
+#include <string>
 
 // processReplacing with counts the host did not announce: longer blocks while
 // the outputs share one buffer or one is missing (the wrapper's temporary
@@ -123,6 +127,159 @@ TEST (RawVst2Blocks, ALongBlockSoundsAsTheAnnouncedPieces)
     EXPECT_GT (peak, 0.01f) << "the plug-in passed nothing, so the comparison shows nothing";
     EXPECT_EQ (differing, 0) << "first at sample " << firstDiffering << ": " << wholeOut[0][firstDiffering]
                              << " against " << piecesOut[1][firstDiffering];
+}
+
+namespace
+{
+    // A host's transport at 48 kHz and 120 bpm in 4/4, moved on by every block
+    // the host sends, as a host keeps it: samples by the count, quarter notes
+    // by count * tempo / (60 * rate), the bar start by whole bars. A stopped
+    // transport stays where it is.
+    struct HostTransport
+    {
+        HostTransport (int flags, double startSample)
+        {
+            info.sampleRate = 48000.0;
+            info.tempo = 120.0;
+            info.samplePos = startSample;
+            info.ppqPos = startSample * info.tempo / (60.0 * info.sampleRate);
+            info.timeSigNumerator = 4;
+            info.timeSigDenominator = 4;
+            info.barStartPos = 4.0 * std::floor (info.ppqPos / 4.0);
+            info.flags = flags | kVstPpqPosValid | kVstTempoValid | kVstBarsValid | kVstTimeSigValid;
+        }
+
+        void advance (int frames)
+        {
+            if ((info.flags & (kVstTransportPlaying | kVstTransportRecording)) == 0)
+                return;
+
+            info.samplePos += frames;
+            info.ppqPos += frames * info.tempo / (60.0 * info.sampleRate);
+
+            while (info.ppqPos >= info.barStartPos + 4.0)
+                info.barStartPos += 4.0;
+        }
+
+        VstTimeInfo info {};
+    };
+
+    // Plays `total` samples of the test signal through a fresh instance that
+    // announced `announced`, in host blocks of `blockSize`, each sent as
+    // pieces of at most `pieceSize` with the transport at the piece's first
+    // sample, the setting sent before the first; returns the left then the
+    // right output. Empty if the plug-in wrote into the host's time info.
+    std::vector<float> playWithTransport (int announced, int blockSize, int pieceSize, int total,
+                                          int transportFlags, const rawhost::Setting& setting)
+    {
+        rawvst2::Instance plugin;
+
+        if (! plugin.isOpen())
+            return {};
+
+        for (const auto& [name, value] : setting)
+        {
+            const auto index = plugin.findParameter (name);
+
+            if (index < 0)
+                return {};
+
+            plugin.setParameter (index, (float) value);
+        }
+
+        // Offline an FX type switch completes within its block, in both instances alike.
+        plugin.setOffline (true);
+        plugin.start (48000.0f, announced);
+
+        // A little before a bar line, so the blocks cross one.
+        HostTransport transport (transportFlags, 90000.0);
+        rawvst2::Channels in (plugin.numInputs(), total), out (plugin.numOutputs(), total);
+        in.fill ([] (int ch, int i) { return rawvst2::testSignal (ch, i); });
+
+        for (int block = 0; block < total; block += blockSize)
+        {
+            const auto blockEnd = std::min (block + blockSize, total);
+
+            for (int start = block; start < blockEnd; start += pieceSize)
+            {
+                std::vector<float*> pieceIn, pieceOut;
+
+                for (int ch = 0; ch < in.size(); ++ch)
+                    pieceIn.push_back (in[ch] + start);
+
+                for (int ch = 0; ch < out.size(); ++ch)
+                    pieceOut.push_back (out[ch] + start);
+
+                const auto count = std::min (pieceSize, blockEnd - start);
+                const auto sent = transport.info;
+                plugin.setTimeInfo (&transport.info);
+                plugin.process (pieceIn.data(), pieceOut.data(), count);
+
+                if (std::memcmp (&sent, &transport.info, sizeof (VstTimeInfo)) != 0)
+                    return {};
+
+                transport.advance (count);
+            }
+        }
+
+        std::vector<float> result (out[0], out[0] + total);
+        result.insert (result.end(), out[1], out[1] + total);
+        return result;
+    }
+}
+
+// With the transport playing, a long block is worked in pieces that each see
+// the transport at their own first sample, as if the host had sent them: a
+// tempo-synced LFO sounds exactly as with the host's own pieces. A stopped
+// transport stays where the host put it.
+TEST (RawVst2Blocks, ALongBlockFollowsTheTransportAsTheAnnouncedPiecesDo)
+{
+    struct Case
+    {
+        const char* what;
+        int announced, block, transportFlags;
+    };
+
+    const Case cases[] = {
+        { "playing, 512 announced, blocks of 1024", 512, 1024, kVstTransportPlaying },
+        { "playing, 16 announced, blocks of 4096", 16, 4096, kVstTransportPlaying },
+        { "playing, 512 announced, blocks of 1000", 512, 1000, kVstTransportPlaying },
+        { "playing, 1 announced, blocks of 37", 1, 37, kVstTransportPlaying },
+        { "recording, 512 announced, blocks of 1024", 512, 1024, kVstTransportRecording },
+        { "stopped, 512 announced, blocks of 1024", 512, 1024, 0 },
+    };
+
+    constexpr int total = 46 * 1024;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto whole = playWithTransport (c.announced, c.block, c.block, total, c.transportFlags, rawhost::tempoSyncedLfo);
+        const auto pieces = playWithTransport (c.announced, c.block, c.announced, total, c.transportFlags, rawhost::tempoSyncedLfo);
+
+        ASSERT_EQ (whole.size(), (size_t) (2 * total)) << "no plug-in, a parameter not found, or the time info written to";
+        ASSERT_EQ (pieces.size(), whole.size());
+        EXPECT_TRUE (std::all_of (whole.begin(), whole.end(), [] (float x) { return std::isfinite (x); }));
+        EXPECT_TRUE (std::any_of (whole.begin(), whole.end(), [] (float x) { return std::abs (x) > 0.01f; }));
+
+        int differing = 0, firstDiffering = -1;
+        float largest = 0.0f;
+
+        for (int i = 0; i < total; ++i)
+        {
+            const auto difference = std::max (std::abs (whole[(size_t) i] - pieces[(size_t) i]),
+                                              std::abs (whole[(size_t) (total + i)] - pieces[(size_t) (total + i)]));
+
+            if (whole[(size_t) i] != pieces[(size_t) i] || whole[(size_t) (total + i)] != pieces[(size_t) (total + i)])
+                if (differing++ == 0)
+                    firstDiffering = i;
+
+            largest = std::max (largest, difference);
+        }
+
+        EXPECT_EQ (differing, 0) << "of " << total << " samples, the first at " << firstDiffering
+                                 << "; the largest difference " << largest;
+    }
 }
 
 // A count of zero or less is an empty block: nothing is read or written, and

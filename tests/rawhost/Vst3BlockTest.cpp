@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "HostSettings.h"
 #include "RawVst3Host.h"
 
 #include <climits>
@@ -65,7 +66,7 @@ namespace
     }
 
     // Parameter values by title, sent with the first block.
-    using Setting = std::vector<std::pair<const char*, double>>;
+    using rawhost::Setting;
 
     IPtr<rawvst3::ParameterChanges> changesFor (rawvst3::Plugin& plugin, const Setting& setting)
     {
@@ -148,9 +149,7 @@ TEST (Vst3Blocks, ALongerBlockSoundsLikeTheAnnouncedPiecesInTurn)
 {
     const struct { const char* name; Setting setting; } settings[] = {
         { "default", {} },
-        // The master unit's low-pass swept by LFO 1, which follows the transport.
-        { "tempo-synced LFO", { { "Master FX FxType", 7.0 / 22.0 }, { "Master FX ModSrc21", 0.1 }, { "Master FX ModDep21", 0.0 },
-                                { "LFO Unit1 Sync", 1.0 }, { "LFO Unit1 Rate", 1.0 } } },
+        { "tempo-synced LFO", rawhost::tempoSyncedLfo },
     };
 
     const struct { int32 announced, block; } blocks[] = {

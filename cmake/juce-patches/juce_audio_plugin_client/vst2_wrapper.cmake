@@ -13,7 +13,13 @@
 #    temporary channels are sized from it, and a longer host block is worked
 #    through in pieces of at most that size, as if the host had sent them.
 #    The piece pointers are allocated at resume, so the audio thread allocates
-#    nothing JUCE did not.
+#    nothing JUCE did not. Each piece sees the transport at its own first
+#    sample: the host is asked for its time info once per block, and a copy
+#    of it is moved on for each piece as a host moves it (the sample and
+#    quarter-note positions and the last bar start while the transport plays:
+#    dsp/TransportAdvance.h, one rule with VST3). Every piece was handed the
+#    block's start, so a tempo-synced LFO started again in each. A block
+#    within the size takes the path it took before.
 # 2. Counts of zero or less. processReplacing's sampleFrames went into
 #    `(size_t) numSamples` copies: -1 copied the whole address space. A count
 #    below zero is now an empty block.
@@ -35,6 +41,7 @@ qvk_juce_patch(VST/juce_VST_Wrapper.cpp
 
 // Patched (cmake/juce-patches/juce_audio_plugin_client/vst2_wrapper.cmake).
 #include "dsp/ProcessingRange.h"
+#include "dsp/TransportAdvance.h"
 ]==])
 
 qvk_juce_patch(VST/juce_VST_Wrapper.cpp
@@ -104,6 +111,15 @@ qvk_juce_patch(VST/juce_VST_Wrapper.cpp
         auto** pieceInputs  = tmpBuffers.pieceChannels.get();
         auto** pieceOutputs = pieceInputs + vstEffect.numInputs;
 
+        // The host's time info at the block's first sample, asked for once and
+        // copied: each piece sees the copy moved on to its own first sample.
+        // The host's struct is only read.
+        const auto* hostTime = askHostForTime();
+        Vst2::VstTimeInfo blockTime {};
+
+        if (hostTime != nullptr)
+            blockTime = *hostTime;
+
         for (int32 done = 0; done < numSamples;)
         {
             for (int i = 0; i < vstEffect.numInputs; ++i)
@@ -113,20 +129,121 @@ qvk_juce_patch(VST/juce_VST_Wrapper.cpp
                 pieceOutputs[i] = outputs[i] != nullptr ? outputs[i] + done : nullptr;
 
             const auto length = jmin (resumedBlockSize, numSamples - done);
-            processPiece (pieceInputs, pieceOutputs, length, tmpBuffers);
+            const auto pieceTime = timeInfoAtOffset (blockTime, done);
+            processPiece (pieceInputs, pieceOutputs, length, tmpBuffers,
+                          Optional<const Vst2::VstTimeInfo*> (hostTime != nullptr ? &pieceTime : nullptr));
             done += length;
         }
     }
 
+    // The host's time info `offset` samples into its block, as the host would
+    // give it there: the first piece has the host's own, a stopped transport
+    // stays where it is (JUCE takes recording for playing too), the quarter
+    // notes move with a tempo, the bar start with a time signature.
+    static Vst2::VstTimeInfo timeInfoAtOffset (Vst2::VstTimeInfo info, int32 offset)
+    {
+        if (offset == 0 || (info.flags & (Vst2::kVstTransportPlaying | Vst2::kVstTransportRecording)) == 0)
+            return info;
+
+        info.samplePos = transportadvance::samplesAfter (info.samplePos, offset);
+
+        constexpr auto musicalFlags = Vst2::kVstPpqPosValid | Vst2::kVstTempoValid;
+
+        if ((info.flags & musicalFlags) != musicalFlags || ! (info.sampleRate > 0.0))
+            return info;
+
+        info.ppqPos = transportadvance::ppqAfter (info.ppqPos, offset, info.tempo, info.sampleRate);
+
+        constexpr auto barFlags = Vst2::kVstBarsValid | Vst2::kVstTimeSigValid;
+
+        if ((info.flags & barFlags) == barFlags)
+            info.barStartPos = transportadvance::barStartAt (info.barStartPos, info.ppqPos,
+                                                             info.timeSigNumerator, info.timeSigDenominator);
+
+        return info;
+    }
+
+    // `pieceTime`: none for a block the host sent, whose position the host is
+    // asked for; for a piece of a longer one, its time info (null: the host
+    // gave none).
     template <typename FloatType>
     void processPiece (FloatType** inputs, FloatType** outputs,
-                       int32 numSamples, VstTempBuffers<FloatType>& tmpBuffers)
+                       int32 numSamples, VstTempBuffers<FloatType>& tmpBuffers,
+                       Optional<const Vst2::VstTimeInfo*> pieceTime = nullopt)
     {
         const bool isMidiEffect = processor->isMidiEffect();
 
        #if JUCE_DEBUG && ! (JucePlugin_ProducesMidiOutput || JucePlugin_IsMidiEffect)
         const int numMidiEventsComingIn = midiEvents.getNumEvents();
        #endif
+]==])
+
+qvk_juce_patch(VST/juce_VST_Wrapper.cpp
+[==[
+                updateCallbackContextInfo();
+
+                int i;
+]==]
+[==[
+                // Patched: a piece of a longer block comes with its position.
+                if (pieceTime.hasValue())
+                    updatePosition (*pieceTime);
+                else
+                    updateCallbackContextInfo();
+
+                int i;
+]==])
+
+qvk_juce_patch(VST/juce_VST_Wrapper.cpp
+[==[
+    void updateCallbackContextInfo()
+    {
+        const Vst2::VstTimeInfo* ti = nullptr;
+
+        if (hostCallback != nullptr)
+        {
+            int32 flags = Vst2::kVstPpqPosValid  | Vst2::kVstTempoValid
+                          | Vst2::kVstBarsValid    | Vst2::kVstCyclePosValid
+                          | Vst2::kVstTimeSigValid | Vst2::kVstSmpteValid
+                          | Vst2::kVstClockValid   | Vst2::kVstNanosValid;
+
+            auto result = hostCallback (&vstEffect, Vst2::audioMasterGetTime, 0, flags, nullptr, 0);
+            ti = reinterpret_cast<Vst2::VstTimeInfo*> (result);
+        }
+
+        if (ti == nullptr || ti->sampleRate <= 0)
+]==]
+[==[
+    // Patched: asking the host and taking its answer are two steps, so that
+    // the pieces of a longer block can take a time info of their own.
+    void updateCallbackContextInfo()
+    {
+        updatePosition (askHostForTime());
+    }
+
+    // The host's time info for the current block (null: it gave none).
+    const Vst2::VstTimeInfo* askHostForTime()
+    {
+        const Vst2::VstTimeInfo* ti = nullptr;
+
+        if (hostCallback != nullptr)
+        {
+            int32 flags = Vst2::kVstPpqPosValid  | Vst2::kVstTempoValid
+                          | Vst2::kVstBarsValid    | Vst2::kVstCyclePosValid
+                          | Vst2::kVstTimeSigValid | Vst2::kVstSmpteValid
+                          | Vst2::kVstClockValid   | Vst2::kVstNanosValid;
+
+            auto result = hostCallback (&vstEffect, Vst2::audioMasterGetTime, 0, flags, nullptr, 0);
+            ti = reinterpret_cast<Vst2::VstTimeInfo*> (result);
+        }
+
+        return ti;
+    }
+
+    // The position the play head reports, from `ti`.
+    void updatePosition (const Vst2::VstTimeInfo* ti)
+    {
+        if (ti == nullptr || ti->sampleRate <= 0)
 ]==])
 
 qvk_juce_patch(VST/juce_VST_Wrapper.cpp

@@ -11,7 +11,9 @@
 #    as the processor bounds its own (dsp/ProcessingRange.h, 1..65536);
 #    process works a longer block in pieces of the prepared size (channel
 #    pointers moved along the host's buffers, in arrays sized by
-#    preparePlugin), each piece seeing the transport at its own first sample,
+#    preparePlugin), each piece seeing the transport at its own first sample
+#    (the sample and quarter-note positions and the last bar start moved on
+#    as a host moves them: dsp/TransportAdvance.h, one rule with VST2),
 #    as if the host had sent the pieces. A negative numSamples is an empty
 #    block, a bus count with a null array no buses. A block within the
 #    prepared size, with an array behind each bus count, takes the same path
@@ -42,6 +44,7 @@ qvk_juce_patch(VST3/juce_VST3_Wrapper.cpp
 // Patched (cmake/juce-patches/juce_audio_plugin_client/vst3_wrapper.cmake).
 #include "core/Vst3StateFraming.h"
 #include "dsp/ProcessingRange.h"
+#include "dsp/TransportAdvance.h"
 #include <mutex>
 ]==])
 
@@ -556,26 +559,33 @@ qvk_juce_patch(VST3/juce_VST3_Wrapper.cpp
             HostBlockPieces::clearOutputs<FloatType> (block);
     }
 
-    // The transport `offset` samples into the block: a stopped one stays where
-    // it is, as a host keeps it. Wrapping adds: the host's numbers are its own.
+    // The transport `offset` samples into the block (dsp/TransportAdvance.h,
+    // as in the VST2 wrapper): the first piece has the host's own, a stopped
+    // one stays where it is, as a host keeps it; the quarter notes move with
+    // a tempo, the bar start with a time signature.
     static Vst::ProcessContext contextAtOffset (Vst::ProcessContext context, Steinberg::int32 offset)
     {
-        const auto advance = [offset] (Steinberg::int64 samples)
-        {
-            return (Steinberg::int64) ((Steinberg::uint64) samples + (Steinberg::uint64) (Steinberg::int64) offset);
-        };
+        if (offset == 0)
+            return context;
 
-        context.continousTimeSamples = advance (context.continousTimeSamples);
+        context.continousTimeSamples = transportadvance::samplesAfter (context.continousTimeSamples, offset);
 
         if ((context.state & Vst::ProcessContext::kPlaying) == 0)
             return context;
 
-        context.projectTimeSamples = advance (context.projectTimeSamples);
+        context.projectTimeSamples = transportadvance::samplesAfter (context.projectTimeSamples, offset);
 
         constexpr auto musicalFlags = Vst::ProcessContext::kTempoValid | Vst::ProcessContext::kProjectTimeMusicValid;
+        constexpr auto barFlags = Vst::ProcessContext::kBarPositionValid | Vst::ProcessContext::kTimeSigValid;
 
         if ((context.state & musicalFlags) == musicalFlags && context.sampleRate > 0.0)
-            context.projectTimeMusic += offset * context.tempo / (60.0 * context.sampleRate);
+        {
+            context.projectTimeMusic = transportadvance::ppqAfter (context.projectTimeMusic, offset, context.tempo, context.sampleRate);
+
+            if ((context.state & barFlags) == barFlags)
+                context.barPositionMusic = transportadvance::barStartAt (context.barPositionMusic, context.projectTimeMusic,
+                                                                         context.timeSigNumerator, context.timeSigDenominator);
+        }
 
         return context;
     }
