@@ -33,7 +33,11 @@
 #    it; a host that relays messages between processes hands over exactly such
 #    a number. The component now takes only a controller this process made and
 #    that still lives (a list of the live ones, left in the same step that
-#    drops the last reference).
+#    drops the last reference, and when terminate() begins). A host may relay
+#    the message on one thread while another terminates the controller: giving
+#    the controller its processor and terminate() take one lock of the
+#    controller's, so they never overlap, and a controller that has begun
+#    terminate() takes no processor. Initialised again, it is live again.
 # 4. getParameterInfo. The SDK's parameter list looks an index up with
 #    std::vector::at, which throws out of the host's call for any index
 #    outside [0, count).
@@ -81,6 +85,12 @@ struct LiveEditControllers
             list() = new std::vector<const void*>();
 
         list()->push_back (controller);
+    }
+
+    static void remove (const void* controller)
+    {
+        const std::lock_guard<std::mutex> lock (mutex());
+        removeLocked (controller);
     }
 
     // With mutex() held.
@@ -153,6 +163,88 @@ qvk_juce_patch(VST3/juce_VST3_Wrapper.cpp
 
         return EditController::getParameterInfo (index, info);
     }
+]==])
+
+qvk_juce_patch(VST3/juce_VST3_Wrapper.cpp
+[==[
+        blueCatPatchwork |= isBlueCatHost (context);
+
+        return kResultTrue;
+    }
+
+    tresult PLUGIN_API terminate() override
+    {
+        if (auto* pluginInstance = getPluginInstance())
+]==]
+[==[
+        blueCatPatchwork |= isBlueCatHost (context);
+
+        // Patched: initialised again after terminate(), a live controller again.
+        bool rejoin = false;
+
+        {
+            const std::lock_guard<std::mutex> lock (processorLock);
+            rejoin = std::exchange (terminated, false);
+        }
+
+        if (rejoin)
+            LiveEditControllers::add (this);
+
+        return kResultTrue;
+    }
+
+    tresult PLUGIN_API terminate() override
+    {
+        // Patched: from here on no component finds this controller or gives it
+        // a processor; one giving it its processor now finishes first, so the
+        // two never overlap.
+        LiveEditControllers::remove (this);
+
+        {
+            const std::lock_guard<std::mutex> lock (processorLock);
+            terminated = true;
+        }
+
+        if (auto* pluginInstance = getPluginInstance())
+]==])
+
+qvk_juce_patch(VST3/juce_VST3_Wrapper.cpp
+[==[
+    void setAudioProcessor (JuceAudioProcessor* audioProc)
+    {
+        if (audioProcessor != audioProc)
+            installAudioProcessor (audioProc);
+    }
+]==]
+[==[
+    // Patched: the component's notify calls this on whatever thread the host
+    // relays its message on, which may be another than the one terminating
+    // this controller.
+    void setAudioProcessor (JuceAudioProcessor* audioProc)
+    {
+        const std::lock_guard<std::mutex> lock (processorLock);
+
+        if (! terminated && audioProcessor != audioProc)
+            installAudioProcessor (audioProc);
+    }
+]==])
+
+qvk_juce_patch(VST3/juce_VST3_Wrapper.cpp
+[==[
+    VSTComSmartPtr<JuceAudioProcessor> audioProcessor;
+
+    struct MidiController
+]==]
+[==[
+    VSTComSmartPtr<JuceAudioProcessor> audioProcessor;
+
+    // Patched: held while a component gives this controller its processor and
+    // while terminate() marks it terminated. Never taken with the processor's
+    // listener lock or the live list's lock held.
+    std::mutex processorLock;
+    bool terminated = false;
+
+    struct MidiController
 ]==])
 
 qvk_juce_patch(VST3/juce_VST3_Wrapper.cpp
