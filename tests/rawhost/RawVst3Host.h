@@ -430,7 +430,7 @@ namespace rawvst3
                     Vst::BusInfo info {};
                     component->getBusInfo (Vst::kAudio, direction, bus, info);
                     channels.push_back (info.channelCount);
-                    defaultActive.push_back ({ direction, bus, (info.flags & Vst::BusInfo::kDefaultActive) != 0 });
+                    busSwitches.push_back ({ direction, bus, (info.flags & Vst::BusInfo::kDefaultActive) != 0 });
                 }
             }
         }
@@ -450,7 +450,7 @@ namespace rawvst3
         bool isValid() const { return component != nullptr && processor != nullptr; }
 
         // What a host does before its first block: announce the rate and the
-        // largest block, switch the default buses on, activate, start processing.
+        // largest block, switch the buses on or off, activate, start processing.
         tresult setup (double sampleRate, int32 maxSamplesPerBlock)
         {
             stop();
@@ -461,13 +461,21 @@ namespace rawvst3
             if (result != kResultOk)
                 return result;
 
-            for (const auto& bus : defaultActive)
+            for (const auto& bus : busSwitches)
                 component->activateBus (Vst::kAudio, bus.direction, bus.index, bus.active);
 
             component->setActive (true);
             processor->setProcessing (true);
             running = true;
             return kResultOk;
+        }
+
+        // Switches a bus on or off at the next setup (the plug-in's defaults until then).
+        void switchBus (Vst::BusDirection direction, int32 index, bool active)
+        {
+            for (auto& bus : busSwitches)
+                if (bus.direction == direction && bus.index == index)
+                    bus.active = active;
         }
 
         void stop()
@@ -501,7 +509,7 @@ namespace rawvst3
 
     private:
         struct BusSwitch { Vst::BusDirection direction; int32 index; bool active; };
-        std::vector<BusSwitch> defaultActive;
+        std::vector<BusSwitch> busSwitches;
         bool running = false;
     };
 

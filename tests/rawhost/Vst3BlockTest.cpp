@@ -289,3 +289,273 @@ TEST (Vst3Blocks, ANullBusArrayIsNoBuses)
     ASSERT_EQ (plugin.process (next), kResultTrue);
     EXPECT_TRUE (allFinite (buffers.output (0, 0), 512));
 }
+
+namespace
+{
+    // The host's audio for one block, fenced: each channel has guard samples on
+    // both sides, and each bus's pointer array one more pointer past the
+    // channels it holds, to a decoy channel. All of it is one array, so a test
+    // compares every sample before and after a block.
+    class FencedBlock
+    {
+    public:
+        static constexpr int32 guard = 64;
+
+        FencedBlock (const std::vector<int32>& inputChannels, const std::vector<int32>& outputChannels, int32 numSamplesIn)
+            : numSamples (numSamplesIn), stride ((size_t) (numSamplesIn + 2 * guard))
+        {
+            size_t slots = 0;
+
+            for (const auto* side : { &inputChannels, &outputChannels })
+                for (auto channels : *side)
+                    slots += (size_t) channels + 1;
+
+            samples.resize (slots * stride);
+            std::minstd_rand random (99);
+            std::uniform_real_distribution<float> sample (-0.5f, 0.5f);
+
+            for (auto& s : samples)
+                s = sample (random);
+
+            size_t slot = 0;
+            build (inputs, inputChannels, slot);
+            build (outputs, outputChannels, slot);
+        }
+
+        FencedBlock (const FencedBlock&) = delete;
+        FencedBlock& operator= (const FencedBlock&) = delete;
+
+        Vst::AudioBusBuffers& bus (bool isInput, int32 index) { return (isInput ? inputs : outputs).buses[(size_t) index]; }
+
+        Vst::ProcessData data()
+        {
+            Vst::ProcessData d;
+            d.processMode = Vst::kRealtime;
+            d.symbolicSampleSize = Vst::kSample32;
+            d.numSamples = numSamples;
+            d.numInputs = (int32) inputs.buses.size();
+            d.numOutputs = (int32) outputs.buses.size();
+            d.inputs = inputs.buses.data();
+            d.outputs = outputs.buses.data();
+            return d;
+        }
+
+        // `all` with the block's samples of the first `channels` channels of output bus `index` at 0.
+        std::vector<float> withSilentOutput (std::vector<float> all, int32 index, int32 channels) const
+        {
+            for (int32 c = 0; c < channels; ++c)
+            {
+                const auto first = outputs.pointers[(size_t) index][(size_t) c] - samples.data();
+                std::fill_n (all.begin() + first, numSamples, 0.0f);
+            }
+
+            return all;
+        }
+
+        // Where `now` first differs from `expected`, in words; empty if nowhere.
+        std::string firstChange (const std::vector<float>& expected, const std::vector<float>& now) const
+        {
+            const auto at = (size_t) (std::mismatch (expected.begin(), expected.end(), now.begin()).first - expected.begin());
+
+            if (at == expected.size())
+                return {};
+
+            return "slot " + std::to_string (at / stride) + ", sample " + std::to_string ((int64) (at % stride) - guard)
+                 + ": " + std::to_string (expected[at]) + " became " + std::to_string (now[at]);
+        }
+
+        std::vector<float> samples;
+
+    private:
+        struct Side
+        {
+            std::vector<std::vector<float*>> pointers;   // per bus: its channels, then the decoy
+            std::vector<Vst::AudioBusBuffers> buses;
+        };
+
+        void build (Side& side, const std::vector<int32>& channelsPerBus, size_t& slot)
+        {
+            for (auto channels : channelsPerBus)
+            {
+                std::vector<float*> pointers;
+
+                for (int32 c = 0; c <= channels; ++c)
+                    pointers.push_back (samples.data() + (slot++) * stride + guard);
+
+                side.pointers.push_back (std::move (pointers));
+            }
+
+            for (size_t b = 0; b < channelsPerBus.size(); ++b)
+            {
+                Vst::AudioBusBuffers bus;
+                bus.numChannels = channelsPerBus[b];
+                bus.channelBuffers32 = side.pointers[b].data();
+                side.buses.push_back (bus);
+            }
+        }
+
+        int32 numSamples;
+        size_t stride;
+        Side inputs, outputs;
+    };
+
+    // One bus of a block as the plug-in cannot take it.
+    struct UnfitBus
+    {
+        const char* name;
+        bool isInput;
+        int32 bus;               // one past the plug-in's buses: a bus it does not have
+        int32 count;
+        bool nullArray;
+        bool mainOutputSilent;   // false: the host's count leaves no output channel to write
+    };
+
+    void PrintTo (const UnfitBus& unfit, std::ostream* out) { *out << unfit.name; }
+
+    class Vst3UnfitBuses : public ::testing::TestWithParam<UnfitBus> {};
+
+    const UnfitBus unfitBuses[] = {
+        { "OutputMinus1",                 false, 0, -1,        false, false },
+        { "OutputMinus1NoArray",          false, 0, -1,        true,  false },
+        { "OutputIntMin",                 false, 0, INT32_MIN, false, false },
+        { "OutputIntMinNoArray",          false, 0, INT32_MIN, true,  false },
+        { "OutputAboveItsChannels",       false, 0, 3,         false, true },
+        { "OutputIntMax",                 false, 0, INT32_MAX, false, true },
+        { "OutputBusThePluginHasNot",     false, 1, 2,         false, true },
+        { "InputMinus1",                  true,  0, -1,        false, true },
+        { "InputMinus1NoArray",           true,  0, -1,        true,  true },
+        { "InputIntMin",                  true,  0, INT32_MIN, false, true },
+        { "InputIntMinNoArray",           true,  0, INT32_MIN, true,  true },
+        { "InputAboveItsChannels",        true,  0, 3,         false, true },
+        { "InputIntMax",                  true,  0, INT32_MAX, false, true },
+        { "SidechainMinus1",              true,  1, -1,        false, true },
+        { "SidechainMinus1NoArray",       true,  1, -1,        true,  true },
+        { "SidechainIntMin",              true,  1, INT32_MIN, false, true },
+        { "SidechainIntMinNoArray",       true,  1, INT32_MIN, true,  true },
+        { "SidechainAboveItsChannels",    true,  1, 2,         false, true },
+        { "InputBusThePluginHasNot",      true,  2, 1,         false, true },
+    };
+}
+
+// A bus count below 0 or above the channels of the plug-in's bus (none for a
+// bus it does not have), on any bus, in a block within the announced size or
+// beyond it: the plug-in plays the block on silence, the host hears silence
+// on the output channels that both its count and the plug-in's bus have, and
+// nothing else is read through or written: not the guards around any channel,
+// not a pointer past the plug-in's channels. The next block plays.
+TEST_P (Vst3UnfitBuses, TheBlockPlaysOnSilenceAndWritesOnlyTheOutputsBothSidesHave)
+{
+    const auto& unfit = GetParam();
+
+    rawvst3::Plugin plugin;
+    ASSERT_TRUE (plugin.isValid());
+    ASSERT_EQ (plugin.inputChannels, (std::vector<int32> { 2, 1 }));
+    ASSERT_EQ (plugin.outputChannels, (std::vector<int32> { 2 }));
+    ASSERT_EQ (plugin.setup (sampleRate, 512), kResultOk);
+
+    auto inputLayout = plugin.inputChannels, outputLayout = plugin.outputChannels;
+    auto& layout = unfit.isInput ? inputLayout : outputLayout;
+
+    if ((size_t) unfit.bus == layout.size())
+        layout.push_back (unfit.count);
+
+    rawvst3::Buffers good (plugin, 512);
+    const Noise noise (512, totalChannels (plugin.inputChannels));
+
+    for (const int32 numSamples : { 300, 512, 1024 })
+    {
+        SCOPED_TRACE (std::to_string (numSamples) + " samples, 512 announced");
+
+        FencedBlock block (inputLayout, outputLayout, numSamples);
+        auto& bus = block.bus (unfit.isInput, unfit.bus);
+        bus.numChannels = unfit.count;
+
+        if (unfit.nullArray)
+            bus.channelBuffers32 = nullptr;
+
+        const auto before = block.samples;
+        auto data = block.data();
+        EXPECT_EQ (plugin.process (data), kResultTrue);
+
+        const auto expected = unfit.mainOutputSilent ? block.withSilentOutput (before, 0, plugin.outputChannels[0]) : before;
+        EXPECT_EQ (block.firstChange (expected, block.samples), "");
+
+        noise.fill (good, 0, 512);
+        auto next = good.data (512);
+        ASSERT_EQ (plugin.process (next), kResultTrue);
+
+        for (int32 channel = 0; channel < 2; ++channel)
+        {
+            EXPECT_TRUE (allFinite (good.output (0, channel), 512));
+            EXPECT_TRUE (std::any_of (good.output (0, channel), good.output (0, channel) + 512, [] (float x) { return x != 0.0f; }));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Vst3Blocks, Vst3UnfitBuses, ::testing::ValuesIn (unfitBuses),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+// A bus the host switched off may come in any form the format allows: its
+// channels, no channels, null channel pointers, or (as the last bus) channels
+// with no array. The block plays as it does with the bus's full buffers, within
+// the announced size and beyond it.
+TEST (Vst3Blocks, ASwitchedOffBusInAnyAllowedFormPlaysAsWithItsBuffers)
+{
+    struct Form { const char* name; int32 count; bool nullArray, nullChannel; };
+    const Form forms[] = {
+        { "its channels", 1, false, false },
+        { "no channels", 0, false, false },
+        { "no channels, no array", 0, true, false },
+        { "a null channel pointer", 1, false, true },
+        { "its channels, no array", 1, true, false },
+    };
+
+    for (const int32 blockSize : { 512, 1024 })
+    {
+        const auto total = 3 * blockSize;
+        std::vector<float> reference;
+
+        for (const auto& form : forms)
+        {
+            SCOPED_TRACE (std::string (form.name) + ", blocks of " + std::to_string (blockSize) + ", 512 announced");
+
+            rawvst3::Plugin plugin;
+            ASSERT_TRUE (plugin.isValid());
+            ASSERT_EQ (plugin.inputChannels.size(), 2u);
+            plugin.switchBus (Vst::kInput, 1, false);
+            ASSERT_EQ (plugin.setup (sampleRate, 512), kResultOk);
+
+            rawvst3::Buffers buffers (plugin, blockSize);
+            const Noise noise (total, totalChannels (plugin.inputChannels));
+            float* nullChannel[1] = { nullptr };
+            std::vector<float> out;
+
+            for (int32 start = 0; start < total; start += blockSize)
+            {
+                noise.fill (buffers, start, blockSize);
+                auto data = buffers.data (blockSize);
+                data.inputs[1].numChannels = form.count;
+
+                if (form.nullArray)   data.inputs[1].channelBuffers32 = nullptr;
+                if (form.nullChannel) data.inputs[1].channelBuffers32 = nullChannel;
+
+                ASSERT_EQ (plugin.process (data), kResultTrue);
+
+                for (int32 channel = 0; channel < 2; ++channel)
+                    out.insert (out.end(), buffers.output (0, channel), buffers.output (0, channel) + blockSize);
+            }
+
+            if (reference.empty())
+            {
+                reference = out;
+                EXPECT_TRUE (allFinite (reference.data(), reference.size()));
+                EXPECT_TRUE (std::any_of (reference.begin(), reference.end(), [] (float x) { return x != 0.0f; }));
+            }
+            else
+            {
+                const auto difference = std::mismatch (reference.begin(), reference.end(), out.begin());
+                EXPECT_EQ (difference.first, reference.end()) << "first differing sample " << (difference.first - reference.begin());
+            }
+        }
+    }
+}

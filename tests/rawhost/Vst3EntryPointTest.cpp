@@ -2,7 +2,9 @@
 
 #include "RawVst3Host.h"
 
+#include <chrono>
 #include <climits>
+#include <thread>
 
 // The VST3 build's entry points other than audio, called the way a careless or
 // hostile host might: parameter queries past the list, connection messages
@@ -120,6 +122,136 @@ TEST (Vst3Connection, OnlyALiveControllerOfThisProcessIsTaken)
 
     rawvst3::query<Vst::IConnectionPoint> (plugin.component)->disconnect (controllerSide);
     controllerSide->disconnect (relay);
+}
+
+// A controller that has been terminated is no longer taken from a message; the
+// component stays free for a live one. Initialised again, it is taken again.
+TEST (Vst3Connection, ATerminatedControllerIsTakenOnlyOnceInitialisedAgain)
+{
+    auto host = rawvst3::make<rawvst3::HostApplication>();
+    rawvst3::Plugin plugin (Vst::IComponent::iid, host);
+    ASSERT_TRUE (plugin.isValid());
+    auto componentSide = rawvst3::query<Vst::IConnectionPoint> (plugin.component);
+
+    const auto connectThroughHost = [&componentSide] (rawvst3::Controller& controller)
+    {
+        auto relay = rawvst3::make<Relay>();
+        relay->target = componentSide;
+        auto controllerSide = rawvst3::query<Vst::IConnectionPoint> (controller.controller);
+        controllerSide->connect (relay);
+        controllerSide->disconnect (relay);
+        return relay->carried;
+    };
+
+    rawvst3::Controller terminated (host), live (host);
+    ASSERT_TRUE (terminated.controller != nullptr && live.controller != nullptr);
+    const auto number = connectThroughHost (terminated);   // taken while live
+    ASSERT_NE (number, 0);
+    EXPECT_GT (terminated.controller->getParameterCount(), 0);
+    componentSide->disconnect (nullptr);
+
+    terminated.controller->terminate();
+    notifyWithController (*plugin.component, number);
+
+    EXPECT_NE (connectThroughHost (live), 0);
+    EXPECT_GT (live.controller->getParameterCount(), 0);
+    componentSide->disconnect (nullptr);
+
+    terminated.controller->initialize (host);
+    EXPECT_EQ (terminated.controller->getParameterCount(), 0);
+    connectThroughHost (terminated);
+    EXPECT_GT (terminated.controller->getParameterCount(), 0);
+    componentSide->disconnect (nullptr);
+    EXPECT_TRUE (playsABlock (plugin));
+}
+
+// A host may relay a controller's connection message to its component on one
+// thread while another terminates and releases that controller. Giving the
+// controller its processor and terminate() never overlap: a controller that
+// has begun terminate() takes no processor, and one being given it is
+// terminated after. Each round starts both calls together, the terminate a
+// little later every round, so its start sweeps across the install.
+TEST (Vst3Connection, AMessageRacingTerminateNeverMeetsAHalfTerminatedController)
+{
+    auto host = rawvst3::make<rawvst3::HostApplication>();
+    rawvst3::Plugin plugin (Vst::IComponent::iid, host);
+    ASSERT_TRUE (plugin.isValid());
+    auto componentSide = rawvst3::query<Vst::IConnectionPoint> (plugin.component);
+
+    constexpr int rounds = 1500;
+    std::atomic<int> round { -1 }, finished { 0 };
+    IPtr<Vst::IEditController> controller;
+    int64 number = 0;
+
+    const auto waitFor = [&round] (int r) { while (round.load() != r) std::this_thread::yield(); };
+
+    std::thread relay ([&]
+    {
+        for (int r = 0; r < rounds; ++r)
+        {
+            waitFor (r);
+            notifyWithController (*plugin.component, number);
+            ++finished;
+        }
+    });
+
+    std::thread teardown ([&]
+    {
+        for (int r = 0; r < rounds; ++r)
+        {
+            waitFor (r);
+            const auto start = std::chrono::steady_clock::now();
+            const auto delay = std::chrono::microseconds ((r * 7) % 400);
+
+            while (std::chrono::steady_clock::now() - start < delay) {}
+
+            if (controller != nullptr)
+                controller->terminate();
+
+            controller = nullptr;
+            ++finished;
+        }
+    });
+
+    for (int r = 0; r < rounds; ++r)
+    {
+        auto& module = rawvst3::Module::get();
+        controller = owned (static_cast<Vst::IEditController*> (module.create (module.controllerClass(), Vst::IEditController::iid)));
+        auto toHost = rawvst3::make<Relay>();
+        number = 0;
+
+        if (controller != nullptr)
+        {
+            controller->initialize (host);
+            rawvst3::query<Vst::IConnectionPoint> (controller)->connect (toHost);
+            number = toHost->carried;
+        }
+
+        EXPECT_NE (number, 0) << "round " << r;   // (not ASSERT: the threads must be joined)
+
+        finished = 0;
+        round = r;
+
+        while (finished.load() != 2)
+            std::this_thread::yield();
+
+        componentSide->disconnect (nullptr);   // lets go of the controller it took, if any
+    }
+
+    relay.join();
+    teardown.join();
+
+    // The component still plays, and still takes a live controller.
+    EXPECT_TRUE (playsABlock (plugin));
+
+    rawvst3::Controller live (host);
+    auto relayToComponent = rawvst3::make<Relay>();
+    relayToComponent->target = componentSide;
+    auto controllerSide = rawvst3::query<Vst::IConnectionPoint> (live.controller);
+    controllerSide->connect (relayToComponent);
+    EXPECT_GT (live.controller->getParameterCount(), 0);
+    componentSide->disconnect (controllerSide);
+    controllerSide->disconnect (relayToComponent);
 }
 
 // However the host reached the component, a state whose framing does not fit

@@ -15,19 +15,35 @@
 #    (the sample and quarter-note positions and the last bar start moved on
 #    as a host moves them: dsp/TransportAdvance.h, one rule with VST2),
 #    as if the host had sent the pieces. A negative numSamples is an empty
-#    block, a bus count with a null array no buses. A block within the
-#    prepared size, with an array behind each bus count, takes the same path
-#    as before.
-# 2. The connection message. notify turned any integer in the
+#    block, a bus count with a null array no buses.
+# 2. Bus channel counts. JUCE reads and writes through a bus's channel
+#    pointers by the host's count alone: below 0 it walks memory until it
+#    faults (ClientRemappedBuffer::clearHostOutputBuses clears every non-null
+#    word it meets), above the plug-in's bus it reads pointers the plug-in
+#    never declared. One rule for every bus (inputs, the sidechain, outputs),
+#    on the normal and the long-block path, checked before JUCE sees a block
+#    (busesFitPlugin): of the buses JUCE takes (up to the first with channels
+#    but no array), each counts from 0 up to the channels of the plug-in's
+#    bus, and 0 for a bus it does not have. A block that breaks it plays as
+#    JUCE plays buses it cannot map, the plug-in on silence, and the host
+#    hears silence through each non-null pointer among the channels that both
+#    its count and the plug-in's bus have, no pointer read past either. A
+#    block within the prepared size, with an array behind each bus count and
+#    buses that fit, takes the same path as before.
+# 3. The connection message. notify turned any integer in the
 #    "JuceVST3EditController" attribute into a controller pointer and called
 #    it; a host that relays messages between processes hands over exactly such
 #    a number. The component now takes only a controller this process made and
 #    that still lives (a list of the live ones, left in the same step that
-#    drops the last reference).
-# 3. getParameterInfo. The SDK's parameter list looks an index up with
+#    drops the last reference, and when terminate() begins). A host may relay
+#    the message on one thread while another terminates the controller: giving
+#    the controller its processor and terminate() take one lock of the
+#    controller's, so they never overlap, and a controller that has begun
+#    terminate() takes no processor. Initialised again, it is live again.
+# 4. getParameterInfo. The SDK's parameter list looks an index up with
 #    std::vector::at, which throws out of the host's call for any index
 #    outside [0, count).
-# 4. The component state. The wrapper unpacks the state with the offsets and
+# 5. The component state. The wrapper unpacks the state with the offsets and
 #    lengths it declares (core/Vst3StateFraming says which), and read the
 #    stream up to twice. setState now reads the stream once, at most
 #    Vst3StateFraming::maxStateBytes, checks those bytes' framing and loads
@@ -72,6 +88,12 @@ struct LiveEditControllers
             list() = new std::vector<const void*>();
 
         list()->push_back (controller);
+    }
+
+    static void remove (const void* controller)
+    {
+        const std::lock_guard<std::mutex> lock (mutex());
+        removeLocked (controller);
     }
 
     // With mutex() held.
@@ -148,6 +170,88 @@ qvk_juce_patch(VST3/juce_VST3_Wrapper.cpp
 
 qvk_juce_patch(VST3/juce_VST3_Wrapper.cpp
 [==[
+        blueCatPatchwork |= isBlueCatHost (context);
+
+        return kResultTrue;
+    }
+
+    tresult PLUGIN_API terminate() override
+    {
+        if (auto* pluginInstance = getPluginInstance())
+]==]
+[==[
+        blueCatPatchwork |= isBlueCatHost (context);
+
+        // Patched: initialised again after terminate(), a live controller again.
+        bool rejoin = false;
+
+        {
+            const std::lock_guard<std::mutex> lock (processorLock);
+            rejoin = std::exchange (terminated, false);
+        }
+
+        if (rejoin)
+            LiveEditControllers::add (this);
+
+        return kResultTrue;
+    }
+
+    tresult PLUGIN_API terminate() override
+    {
+        // Patched: from here on no component finds this controller or gives it
+        // a processor; one giving it its processor now finishes first, so the
+        // two never overlap.
+        LiveEditControllers::remove (this);
+
+        {
+            const std::lock_guard<std::mutex> lock (processorLock);
+            terminated = true;
+        }
+
+        if (auto* pluginInstance = getPluginInstance())
+]==])
+
+qvk_juce_patch(VST3/juce_VST3_Wrapper.cpp
+[==[
+    void setAudioProcessor (JuceAudioProcessor* audioProc)
+    {
+        if (audioProcessor != audioProc)
+            installAudioProcessor (audioProc);
+    }
+]==]
+[==[
+    // Patched: the component's notify calls this on whatever thread the host
+    // relays its message on, which may be another than the one terminating
+    // this controller.
+    void setAudioProcessor (JuceAudioProcessor* audioProc)
+    {
+        const std::lock_guard<std::mutex> lock (processorLock);
+
+        if (! terminated && audioProcessor != audioProc)
+            installAudioProcessor (audioProc);
+    }
+]==])
+
+qvk_juce_patch(VST3/juce_VST3_Wrapper.cpp
+[==[
+    VSTComSmartPtr<JuceAudioProcessor> audioProcessor;
+
+    struct MidiController
+]==]
+[==[
+    VSTComSmartPtr<JuceAudioProcessor> audioProcessor;
+
+    // Patched: held while a component gives this controller its processor and
+    // while terminate() marks it terminated. Never taken with the processor's
+    // listener lock or the live list's lock held.
+    std::mutex processorLock;
+    bool terminated = false;
+
+    struct MidiController
+]==])
+
+qvk_juce_patch(VST3/juce_VST3_Wrapper.cpp
+[==[
     REFCOUNT_METHODS (ComponentBase)
 ]==]
 [==[
@@ -187,6 +291,29 @@ qvk_juce_patch(VST3/juce_VST3_Wrapper.cpp
 class JuceVST3Component : public Vst::IComponent,
 ]==]
 [==[
+// Patched: the one rule for the host's buses, checked before JUCE sees a
+// block, whatever its length. JUCE takes the buses up to the first one with
+// channels but no array (a workaround for a host that miscounts) and reads and
+// writes through their pointers by the host's count alone; each of those
+// buses must count from 0 up to the channels of the plug-in's bus, and a bus
+// the plug-in does not have, 0. `buses` is null only when `numBuses` is 0.
+template <typename FloatType>
+static bool busesFitPlugin (Vst::AudioBusBuffers* buses, Steinberg::int32 numBuses,
+                            const std::vector<DynamicChannelMapping>& pluginBuses)
+{
+    const auto numValid = (size_t) countValidBuses<FloatType> (buses, numBuses);
+
+    for (size_t i = 0; i < numValid; ++i)
+    {
+        const auto channels = i < pluginBuses.size() ? pluginBuses[i].size() : 0;
+
+        if (buses[i].numChannels < 0 || (size_t) buses[i].numChannels > channels)
+            return false;
+    }
+
+    return true;
+}
+
 // Patched: one piece of a host block longer than the block size processing
 // was prepared for: the host's buses, their channel pointers moved to the
 // piece's first sample. The arrays are sized when processing is prepared; the
@@ -214,8 +341,8 @@ public:
         doubleChannels.resize (channels);
     }
 
-    // Gives `piece` the buses of `block`; false when the block has more buses
-    // or channels than the plug-in, which no piece can carry.
+    // Gives `piece` the buses of `block`, which fit the plug-in's (busesFitPlugin);
+    // false only when they outgrow the arrays sized when processing was prepared.
     template <typename FloatType>
     bool attach (Vst::ProcessData& block, Vst::ProcessData& piece)
     {
@@ -234,17 +361,31 @@ public:
             channels.piece[i] = channels.host[i] != nullptr ? channels.host[i] + start : nullptr;
     }
 
-    // What the wrapper does for buses it cannot map: the host hears silence.
+    // What the wrapper does for buses it cannot map: the host hears silence on
+    // each output bus JUCE would take, through each non-null pointer among the
+    // channels that both the host's count and the plug-in's bus have. No
+    // pointer past either is read.
     template <typename FloatType>
-    static void clearOutputs (Vst::ProcessData& block)
+    static void clearOutputs (Vst::ProcessData& block, const std::vector<DynamicChannelMapping>& pluginOutputs)
     {
-        const auto numValid = countValidBuses<FloatType> (block.outputs, block.numOutputs);
+        if (block.outputs == nullptr || block.numOutputs <= 0)
+            return;
 
-        for (auto* bus = block.outputs; bus != block.outputs + numValid; ++bus)
-            if (auto** channels = getAudioBusPointer (detail::Tag<FloatType>{}, *bus))
-                for (Steinberg::int32 i = 0; i < bus->numChannels; ++i)
-                    if (channels[i] != nullptr)
-                        FloatVectorOperations::clear (channels[i], (int) block.numSamples);
+        const auto numValid = jmin ((size_t) countValidBuses<FloatType> (block.outputs, block.numOutputs), pluginOutputs.size());
+
+        for (size_t i = 0; i < numValid; ++i)
+        {
+            auto& bus = block.outputs[i];
+
+            if (auto** channels = getAudioBusPointer (detail::Tag<FloatType>{}, bus))
+            {
+                const auto numChannels = jmin ((size_t) jmax ((Steinberg::int32) 0, bus.numChannels), pluginOutputs[i].size());
+
+                for (size_t c = 0; c < numChannels; ++c)
+                    if (channels[c] != nullptr)
+                        FloatVectorOperations::clear (channels[c], (int) block.numSamples);
+            }
+        }
     }
 
 private:
@@ -264,7 +405,8 @@ private:
                      std::vector<Vst::AudioBusBuffers>& pieceBuses,
                      Vst::AudioBusBuffers*& pieceArray, Steinberg::int32& numPieceBuses)
     {
-        // As for any block: the buses up to the first one without channel pointers.
+        // The buses JUCE takes, each checked against the plug-in's bus before
+        // this is called; here only this object's arrays are guarded.
         const auto numValid = countValidBuses<FloatType> (hostBuses, numHostBuses);
         auto& channels = getChannels (detail::Tag<FloatType>{});
 
@@ -275,9 +417,6 @@ private:
         {
             auto& bus = pieceBuses[i];
             bus = hostBuses[i];
-
-            if (bus.numChannels < 0)
-                return false;
 
             auto** hostChannels = getAudioBusPointer (detail::Tag<FloatType>{}, hostBuses[i]);
 
@@ -477,7 +616,8 @@ qvk_juce_patch(VST3/juce_VST3_Wrapper.cpp
 ]==]
 [==[
     // Patched: the host's block as the plug-in can take it. A block within the
-    // prepared size, with an array behind each bus count, goes straight on.
+    // prepared size, with an array behind each bus count and buses that fit
+    // the plug-in's, goes straight on.
     template <typename FloatType>
     void processHostBlock (Vst::ProcessData& data)
     {
@@ -486,8 +626,13 @@ qvk_juce_patch(VST3/juce_VST3_Wrapper.cpp
             return count == 0 || (count > 0 && buses != nullptr);
         };
 
+        const auto& pluginInputs = bufferMapper.getInputMap();
+        const auto& pluginOutputs = bufferMapper.getOutputMap();
+
         if (data.numSamples >= 0 && data.numSamples <= preparedBlockSize
-             && usable (data.inputs, data.numInputs) && usable (data.outputs, data.numOutputs))
+             && usable (data.inputs, data.numInputs) && usable (data.outputs, data.numOutputs)
+             && busesFitPlugin<FloatType> (data.inputs, data.numInputs, pluginInputs)
+             && busesFitPlugin<FloatType> (data.outputs, data.numOutputs, pluginOutputs))
         {
             processAudio<FloatType> (data);
             return;
@@ -509,10 +654,26 @@ qvk_juce_patch(VST3/juce_VST3_Wrapper.cpp
             block.numOutputs = 0;
         }
 
-        if (block.numSamples <= preparedBlockSize)
-            processAudio<FloatType> (block);
+        // A bus that does not fit the plug-in's: as JUCE plays buses it cannot
+        // map, the plug-in plays on silence (no buses at all, so JUCE reads no
+        // pointer of the host's), and the host hears silence.
+        const auto fits = busesFitPlugin<FloatType> (block.inputs, block.numInputs, pluginInputs)
+                       && busesFitPlugin<FloatType> (block.outputs, block.numOutputs, pluginOutputs);
+        auto played = block;
+
+        if (! fits)
+        {
+            played.inputs = played.outputs = nullptr;
+            played.numInputs = played.numOutputs = 0;
+        }
+
+        if (played.numSamples <= preparedBlockSize)
+            processAudio<FloatType> (played);
         else
-            processInPieces<FloatType> (block);
+            processInPieces<FloatType> (played);
+
+        if (! fits)
+            HostBlockPieces::clearOutputs<FloatType> (block, pluginOutputs);
     }
 
     // A block longer than processing was prepared for, in pieces of the
@@ -527,7 +688,7 @@ qvk_juce_patch(VST3/juce_VST3_Wrapper.cpp
 
         if (preparedBlockSize <= 0)
         {
-            HostBlockPieces::clearOutputs<FloatType> (block);   // never prepared: nothing to play in
+            HostBlockPieces::clearOutputs<FloatType> (block, bufferMapper.getOutputMap());   // never prepared: nothing to play in
             return;
         }
 
@@ -536,8 +697,8 @@ qvk_juce_patch(VST3/juce_VST3_Wrapper.cpp
 
         if (! attached)
         {
-            // Buses the plug-in cannot map: it plays on silence, and the host
-            // hears silence, as for any block with such buses.
+            // Buses this object cannot carry: the plug-in plays on silence, and
+            // the host hears silence, as for any block whose buses do not fit.
             piece.inputs = piece.outputs = nullptr;
             piece.numInputs = piece.numOutputs = 0;
         }
@@ -556,7 +717,7 @@ qvk_juce_patch(VST3/juce_VST3_Wrapper.cpp
         }
 
         if (! attached)
-            HostBlockPieces::clearOutputs<FloatType> (block);
+            HostBlockPieces::clearOutputs<FloatType> (block, bufferMapper.getOutputMap());
     }
 
     // The transport `offset` samples into the block (dsp/TransportAdvance.h,
