@@ -11,13 +11,15 @@
 #    - "%2F" became a "/", naming a path the URI does not name;
 #    - one line whose bytes were not UTF-8 emptied the whole list (a String
 #      made of them is empty, see juce_core.cmake).
-#    Each line is now read as a file URI on its own: an empty host or
-#    "localhost" names the local path, anything else (another host, a relative
-#    or non-file URI, an escaped NUL or "/", bytes that are not UTF-8 once
-#    decoded) names no local file and is left out. A bare absolute path, which
-#    JUCE took as well, is still read like a URI's path. The bytes are decoded and
-#    checked before any String is made of them. The tests call the same
-#    function (juce::localFilesFromUriList).
+#    Each line is now read as a file URI on its own: an empty host,
+#    "localhost" or the name gethostname() gives (which XDND asks drag sources
+#    to send; both compared without regard to case) names the local path,
+#    anything else (another host, a relative or non-file URI, an escaped NUL or
+#    "/", bytes that are not UTF-8 once decoded) names no local file and is
+#    left out. A bare absolute path, which JUCE took as well, is still read
+#    like a URI's path. The bytes are decoded and checked before any String is
+#    made of them. The tests call the same function
+#    (juce::localFilesFromUriList).
 
 qvk_juce_patch(native/x11/juce_linux_X11_DragAndDrop.cpp
 [==[
@@ -45,10 +47,36 @@ namespace UriListParsing
         return true;
     }
 
-    // "file:" then "//host/path" with an empty host or "localhost", or "/path";
-    // or, as JUCE always took it from drag sources that send one, a bare
-    // absolute path, read like a URI's path.
-    static String localPathFromFileUri (const char* p, const char* end)
+    static char asciiLower (char c)     { return c >= 'A' && c <= 'Z' ? (char) (c + ('a' - 'A')) : c; }
+
+    static bool equalsIgnoringCase (const char* p, const char* end, const char* name)
+    {
+        for (; *name != 0; ++p, ++name)
+            if (p == end || asciiLower (*p) != asciiLower (*name))
+                return false;
+
+        return p == end;
+    }
+
+    // The name gethostname() gives this machine, by which a file URI may name
+    // it (XDND asks drag sources to); empty when there is none.
+    struct LocalHostName
+    {
+        LocalHostName()
+        {
+            if (::gethostname (name, sizeof (name) - 1) != 0)
+                name[0] = 0;
+
+            name[sizeof (name) - 1] = 0;
+        }
+
+        char name[256] = {};
+    };
+
+    // "file:" then "//host/path" with an empty host, "localhost" or this
+    // machine's name, or "/path"; or, as JUCE always took it from drag sources
+    // that send one, a bare absolute path, read like a URI's path.
+    static String localPathFromFileUri (const char* p, const char* end, const LocalHostName& localHost)
     {
         const bool barePath = p < end && *p == '/';
 
@@ -69,7 +97,11 @@ namespace UriListParsing
 
                 const auto hostLength = hostEnd - p;
 
-                if (hostLength != 0 && ! (hostLength == 9 && startsWithIgnoringCase (p, hostEnd, "localhost")))
+                const auto namesThisMachine = hostLength == 0
+                                               || equalsIgnoringCase (p, hostEnd, "localhost")
+                                               || (localHost.name[0] != 0 && equalsIgnoringCase (p, hostEnd, localHost.name));
+
+                if (! namesThisMachine)
                     return {};
 
                 p = hostEnd;
@@ -122,6 +154,7 @@ StringArray localFilesFromUriList (const void* data, size_t size)
     if (data == nullptr)
         return files;
 
+    const UriListParsing::LocalHostName localHost;
     auto* p = static_cast<const char*> (data);
     // The list ends at a NUL, as the String JUCE made of it did.
     auto* end = std::find (p, p + size, '\0');
@@ -141,7 +174,7 @@ StringArray localFilesFromUriList (const void* data, size_t size)
         // "#" starts a comment line (RFC 2483).
         if (first < last && *first != '#')
         {
-            const auto path = UriListParsing::localPathFromFileUri (first, last);
+            const auto path = UriListParsing::localPathFromFileUri (first, last, localHost);
 
             if (path.isNotEmpty())
                 files.add (path);

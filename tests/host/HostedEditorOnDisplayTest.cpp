@@ -6,6 +6,7 @@
 #include "common/HostedPluginFixture.h"
 #include "common/MessageLoop.h"
 #include "common/PointerRig.h"
+#include "common/X11FileDrop.h"
 #include "common/X11Peers.h"
 
 #include <algorithm>
@@ -136,7 +137,8 @@ TEST_P (HostedEditorOnDisplay, WheelNotchesTurnTheCentreKnobsThroughTheirCentre)
 }
 
 // A file manager drops a preset on the plug-in's own window: a file URI with
-// the host "localhost" loads, one whose name holds an escaped NUL does not.
+// the host "localhost" or this machine's name loads, one whose name holds an
+// escaped NUL or that names another host does not.
 TEST_P (HostedEditorOnDisplay, DroppedPresetsLoadFromLocalFileUrisOnly)
 {
     juce::TemporaryFile folderHolder ("drops");
@@ -150,12 +152,18 @@ TEST_P (HostedEditorOnDisplay, DroppedPresetsLoadFromLocalFileUrisOnly)
     const auto target = testhelpers::x11::windowAt (575, 335);
     ASSERT_NE (target, (testhelpers::x11::WindowId) window.getPeer()->getNativeHandle());
 
+    const auto host = testhelpers::localHostName();
+    ASSERT_FALSE (host.empty());
+
     const struct { std::string uri; float knob; } cases[] = {
         { "file://localhost" + path (pad), 0.2f },
         { "file://" + path (good), 0.9f },
         { "file://" + path (pad), 0.2f },
         { "file://" + path (good) + "%00.txt", -1.0f },
         { "file://elsewhere" + path (good), -1.0f },
+        { "file://" + host + path (good), 0.9f },
+        { "file://" + testhelpers::upperCase (host) + path (pad), 0.2f },
+        { "file://" + host + "x" + path (good), -1.0f },
     };
 
     for (const auto& c : cases)
