@@ -11,13 +11,15 @@
 #    - "%2F" became a "/", naming a path the URI does not name;
 #    - one line whose bytes were not UTF-8 emptied the whole list (a String
 #      made of them is empty, see juce_core.cmake).
-#    Each line is now read as a file URI on its own: an empty host or
-#    "localhost" names the local path, anything else (another host, a relative
-#    or non-file URI, an escaped NUL or "/", bytes that are not UTF-8 once
-#    decoded) names no local file and is left out. A bare absolute path, which
-#    JUCE took as well, is still read like a URI's path. The bytes are decoded and
-#    checked before any String is made of them. The tests call the same
-#    function (juce::localFilesFromUriList).
+#    Each line is now read as a file URI on its own: an empty host,
+#    "localhost" or the name gethostname() gives (which XDND asks drag sources
+#    to send; both compared without regard to case) names the local path,
+#    anything else (another host, a relative or non-file URI, an escaped NUL or
+#    "/", bytes that are not UTF-8 once decoded) names no local file and is
+#    left out. A bare absolute path, which JUCE took as well, is still read
+#    like a URI's path. The bytes are decoded and checked before any String is
+#    made of them. The tests call the same function
+#    (juce::localFilesFromUriList).
 
 qvk_juce_patch(native/x11/juce_linux_X11_DragAndDrop.cpp
 [==[
@@ -45,10 +47,36 @@ namespace UriListParsing
         return true;
     }
 
-    // "file:" then "//host/path" with an empty host or "localhost", or "/path";
-    // or, as JUCE always took it from drag sources that send one, a bare
-    // absolute path, read like a URI's path.
-    static String localPathFromFileUri (const char* p, const char* end)
+    static char asciiLower (char c)     { return c >= 'A' && c <= 'Z' ? (char) (c + ('a' - 'A')) : c; }
+
+    static bool equalsIgnoringCase (const char* p, const char* end, const char* name)
+    {
+        for (; *name != 0; ++p, ++name)
+            if (p == end || asciiLower (*p) != asciiLower (*name))
+                return false;
+
+        return p == end;
+    }
+
+    // The name gethostname() gives this machine, by which a file URI may name
+    // it (XDND asks drag sources to); empty when there is none.
+    struct LocalHostName
+    {
+        LocalHostName()
+        {
+            if (::gethostname (name, sizeof (name) - 1) != 0)
+                name[0] = 0;
+
+            name[sizeof (name) - 1] = 0;
+        }
+
+        char name[256] = {};
+    };
+
+    // "file:" then "//host/path" with an empty host, "localhost" or this
+    // machine's name, or "/path"; or, as JUCE always took it from drag sources
+    // that send one, a bare absolute path, read like a URI's path.
+    static String localPathFromFileUri (const char* p, const char* end, const LocalHostName& localHost)
     {
         const bool barePath = p < end && *p == '/';
 
@@ -69,7 +97,11 @@ namespace UriListParsing
 
                 const auto hostLength = hostEnd - p;
 
-                if (hostLength != 0 && ! (hostLength == 9 && startsWithIgnoringCase (p, hostEnd, "localhost")))
+                const auto namesThisMachine = hostLength == 0
+                                               || equalsIgnoringCase (p, hostEnd, "localhost")
+                                               || (localHost.name[0] != 0 && equalsIgnoringCase (p, hostEnd, localHost.name));
+
+                if (! namesThisMachine)
                     return {};
 
                 p = hostEnd;
@@ -122,6 +154,7 @@ StringArray localFilesFromUriList (const void* data, size_t size)
     if (data == nullptr)
         return files;
 
+    const UriListParsing::LocalHostName localHost;
     auto* p = static_cast<const char*> (data);
     // The list ends at a NUL, as the String JUCE made of it did.
     auto* end = std::find (p, p + size, '\0');
@@ -141,7 +174,7 @@ StringArray localFilesFromUriList (const void* data, size_t size)
         // "#" starts a comment line (RFC 2483).
         if (first < last && *first != '#')
         {
-            const auto path = UriListParsing::localPathFromFileUri (first, last);
+            const auto path = UriListParsing::localPathFromFileUri (first, last, localHost);
 
             if (path.isNotEmpty())
                 files.add (path);
@@ -240,18 +273,35 @@ qvk_juce_patch(native/x11/juce_linux_X11_DragAndDrop.cpp
 #    sends a large text through the INCR protocol, as toolkits do above a few
 #    hundred kB. Nobody could tell a cut text or an empty answer from a refusal.
 #    The selection is now read whole, in pieces and through INCR, up to a bound:
-#    juce::getTextFromClipboardWithin (maxBytes, tooLarge) gives the text when it
-#    holds at most maxBytes bytes and says tooLarge when it holds more (the
-#    plug-in's paste passes its own limit); getTextFromClipboard keeps a bound
-#    of 1,000,000 bytes, the most that JUCE itself hands out. Nothing is sized
-#    from what the owner claims: an INCR announcement beyond the bound is
-#    refused unread, and every read asks for no more than the bound leaves room
-#    for. The property is deleted once read (ICCCM), and each request has a
-#    property of its own: an owner left waiting in a transfer that was given
-#    up (xclip waits on) cannot write into the next one. A text that
-#    CLIPBOARD's owner sent but that could not be read whole is no longer
-#    replaced by whatever PRIMARY holds (often an older copy of the plug-in's
-#    own).
+#    juce::getTextFromClipboardWithin (maxBytes, timeoutMs, tooLarge, cutShort)
+#    gives the text when it holds at most maxBytes bytes and arrives within
+#    timeoutMs, and otherwise says which of the two failed (the plug-in's paste
+#    passes its own limits); getTextFromClipboard keeps a bound of 1,000,000
+#    bytes, the most that JUCE itself hands out, and 4 s.
+#    - Size: nothing is sized from what the owner claims: an INCR announcement
+#      beyond the bound is refused unread, and every read asks for no more than
+#      the bound leaves room for.
+#    - Time: one deadline bounds the whole read (JUCE waited 200 ms for an
+#      answer, then read nothing); every wait, for the answer to each format
+#      asked, for each INCR chunk, for PRIMARY after CLIPBOARD, gets what is
+#      left of it, so an owner that dribbles its text holds the caller no
+#      longer than the deadline, and a steady one is never cut off part-way
+#      by a bound on one step.
+#    - Owners given up: the property is deleted once read (ICCCM), and each
+#      request has a property of its own and takes only the answer naming it
+#      (or refusing its own selection and format): an owner left waiting in a
+#      transfer that was given up (xclip waits on) cannot write into, or
+#      answer for, the next one.
+#    - Types: a text takes the type of its first piece that holds bytes; a
+#      later chunk of another type, or bytes that are not 8-bit, refuse it.
+#      A piece that holds nothing (the empty chunk that ends an INCR transfer)
+#      adds nothing, whatever its type and format: a STRING-typed end chunk
+#      made UTF-8 read as Latin-1, an ATOM-typed one lost the whole text.
+#    - PRIMARY: an owner of CLIPBOARD that sent bytes is the answer, even
+#      when they are refused (too large, cut short, not text in their type):
+#      PRIMARY (often an older copy of the plug-in's own) stands in only when
+#      CLIPBOARD offers no text at all (no owner, both formats refused, zero
+#      bytes), as in JUCE.
 
 qvk_juce_patch(native/x11/juce_linux_XWindowSystem.cpp
 [==[
@@ -319,35 +369,55 @@ qvk_juce_patch(native/x11/juce_linux_XWindowSystem.cpp
 [==[
     //==============================================================================
     // Patched (cmake/juce-patches/juce_gui_basics.cmake): the selection is read
-    // whole, in pieces and through INCR, up to a bound.
+    // whole, in pieces and through INCR, up to a bound and within one deadline.
     static constexpr size_t defaultMaxTextBytes = 1000000;   // the most handleSelection hands out
+    static constexpr int defaultReadMs = 4000;
+
+    // One deadline for a whole read: every wait of it (the answer to each
+    // request, each INCR chunk, PRIMARY after CLIPBOARD) gets only what is
+    // left, so no owner, however it paces its answer, holds the caller longer.
+    struct ReadDeadline
+    {
+        explicit ReadDeadline (int ms) : start (Time::getMillisecondCounter()), length ((uint32) jmax (0, ms)) {}
+
+        bool hasPassed() const   { return Time::getMillisecondCounter() - start >= length; }
+
+        const uint32 start, length;
+    };
 
     struct BoundedSelection
     {
-        explicit BoundedSelection (size_t max) : maxBytes (max) {}
+        BoundedSelection (size_t max, const ReadDeadline& end) : maxBytes (max), deadline (end) {}
 
         const size_t maxBytes;
+        const ReadDeadline& deadline;
         MemoryBlock bytes;
-        Atom type = None;
-        bool complete = false, tooLarge = false;
+        Atom type = None;        // the type of the first piece that held bytes
+        bool sentBytes = false;  // the owner sent a piece that held bytes, text or not
+        bool complete = false, tooLarge = false, cutShort = false;
     };
 
-    // Waits a second at most for an event of `type` on `window` that `matches`:
-    // an owner that writes a large text, or runs on a loaded machine, takes
-    // longer than the 200 ms JUCE gave it, and the paste would read as empty.
+    // Waits for an event of `type` on `window` that `matches`, until the
+    // deadline: an owner that writes a large text, or runs on a loaded
+    // machine, takes longer than the 200 ms JUCE gave it. The deadline is
+    // looked at before every event, so that an owner sending many small
+    // chunks quickly is bounded as well.
     template <typename Matches>
-    static bool waitForWindowEvent (::Display* display, Window window, int type, XEvent& event, Matches&& matches)
+    static bool waitForWindowEvent (::Display* display, Window window, int type, XEvent& event,
+                                    const ReadDeadline& deadline, Matches&& matches)
     {
-        const auto deadline = Time::getMillisecondCounter() + 1000;
-
         for (;;)
         {
-            while (X11Symbols::getInstance()->xCheckTypedWindowEvent (display, window, type, &event))
+            if (deadline.hasPassed())
+                return false;
+
+            if (X11Symbols::getInstance()->xCheckTypedWindowEvent (display, window, type, &event))
+            {
                 if (matches (event))
                     return true;
 
-            if (Time::getMillisecondCounter() >= deadline)
-                return false;
+                continue;
+            }
 
             // clipboard content requesting is inherently slow on x11, it often takes 50ms or more
             Thread::sleep (4);
@@ -357,9 +427,13 @@ qvk_juce_patch(native/x11/juce_linux_XWindowSystem.cpp
     enum class PropertyRead { text, incr, failed };
 
     // Appends a text property (8-bit items) to sel.bytes in pieces. Reads one
-    // unit more than the room left, so that a longer value shows without being read.
+    // unit more than the room left, so that a longer value shows without being
+    // read. A property that holds nothing adds nothing, whatever its type and
+    // format: the empty chunk that ends an INCR transfer may carry any. Bytes
+    // must be 8-bit items of the text's type, the type of the first piece that
+    // held any; an INCR transfer's later chunks cannot change how it decodes.
     static PropertyRead appendTextProperty (::Display* display, Window window, Atom atom, BoundedSelection& sel,
-                                            unsigned long& incrClaim)
+                                            bool mayAnnounceIncr, unsigned long& incrClaim)
     {
         const auto incr = X11Symbols::getInstance()->xInternAtom (display, "INCR", false);
 
@@ -372,18 +446,20 @@ qvk_juce_patch(native/x11/juce_linux_XWindowSystem.cpp
             if (! prop.success)
                 return PropertyRead::failed;
 
-            if (offset == 0 && prop.actualType == incr)
+            if (mayAnnounceIncr && offset == 0 && prop.actualType == incr && prop.actualFormat == 32)
             {
-                if (prop.actualFormat != 32)
-                    return PropertyRead::failed;
-
                 // A lower bound of the size to come (32-bit items arrive as
                 // longs); some owners (xclip) announce none.
                 incrClaim = prop.numItems > 0 ? (unsigned long) unalignedPointerCast<const long*> (prop.data)[0] & 0xffffffffUL : 0;
                 return PropertyRead::incr;
             }
 
-            if (prop.actualFormat != 8)
+            if (prop.numItems == 0)
+                return PropertyRead::text;
+
+            sel.sentBytes = true;
+
+            if (prop.actualFormat != 8 || (sel.type != None && prop.actualType != sel.type))
                 return PropertyRead::failed;
 
             if (prop.numItems > room || prop.bytesLeft > room - prop.numItems)
@@ -395,7 +471,7 @@ qvk_juce_patch(native/x11/juce_linux_XWindowSystem.cpp
             sel.type = prop.actualType;
             sel.bytes.append (prop.data, prop.numItems);
 
-            if (prop.bytesLeft == 0 || prop.numItems == 0)
+            if (prop.bytesLeft == 0)
                 return PropertyRead::text;
 
             offset += (long) (prop.numItems / 4);
@@ -403,7 +479,9 @@ qvk_juce_patch(native/x11/juce_linux_XWindowSystem.cpp
     }
 
     // INCR (ICCCM 2.7.2): the owner writes the text in chunks, each after the
-    // requestor deleted the last one, and ends with an empty chunk.
+    // requestor deleted the last one, and ends with an empty chunk. A transfer
+    // given up is left as it stands: the owner waits on a property of its own
+    // that no later request reads.
     static void readIncrementally (::Display* display, Window window, Atom atom, unsigned long claim, BoundedSelection& sel)
     {
         if (claim > sel.maxBytes)
@@ -422,13 +500,16 @@ qvk_juce_patch(native/x11/juce_linux_XWindowSystem.cpp
             XEvent event;
             const auto newValue = [atom] (const XEvent& e) { return e.xproperty.atom == atom && e.xproperty.state == PropertyNewValue; };
 
-            if (! waitForWindowEvent (display, window, PropertyNotify, event, newValue))
+            if (! waitForWindowEvent (display, window, PropertyNotify, event, sel.deadline, newValue))
+            {
+                sel.cutShort = true;
                 break;
+            }
 
             const auto before = sel.bytes.getSize();
             unsigned long ignoredClaim = 0;
 
-            if (appendTextProperty (display, window, atom, sel, ignoredClaim) != PropertyRead::text)
+            if (appendTextProperty (display, window, atom, sel, false, ignoredClaim) != PropertyRead::text)
                 break;
 
             x->xDeleteProperty (display, window, atom);
@@ -447,7 +528,7 @@ qvk_juce_patch(native/x11/juce_linux_XWindowSystem.cpp
     static void readSelectionProperty (::Display* display, Window window, Atom atom, BoundedSelection& sel)
     {
         unsigned long incrClaim = 0;
-        const auto read = appendTextProperty (display, window, atom, sel, incrClaim);
+        const auto read = appendTextProperty (display, window, atom, sel, true, incrClaim);
 
         if (read == PropertyRead::incr)
         {
@@ -477,7 +558,9 @@ qvk_juce_patch(native/x11/juce_linux_XWindowSystem.cpp
     }
 
     //==============================================================================
-    // Send a SelectionRequest to the window owning the selection and waits for its answer (with a timeout) */
+    // Asks the selection's owner for its content in requestedFormat and reads
+    // it into sel; false when the owner refused that format. An owner that
+    // does not answer before the deadline leaves sel cut short.
     static bool requestSelectionContent (::Display* display, BoundedSelection& sel, Atom selection, Atom requestedFormat)
     {
         // A property of its own for each request: an owner still waiting in an
@@ -492,13 +575,29 @@ qvk_juce_patch(native/x11/juce_linux_XWindowSystem.cpp
         X11Symbols::getInstance()->xConvertSelection (display, selection, requestedFormat, property_name,
                                                       juce_messageWindowHandle, CurrentTime);
 
+        // The answer to this request: a late answer to one given up names
+        // that request's property, or refuses another selection or format.
+        // A late refusal of the same selection and format cannot be told
+        // apart: it names no property, and the time it echoes is JUCE's
+        // CurrentTime, the same for every request.
+        const auto answersThisRequest = [&] (const XEvent& e)
+        {
+            if (e.xselection.property == None)
+                return e.xselection.selection == selection && e.xselection.target == requestedFormat;
+
+            return e.xselection.property == property_name;
+        };
+
         XEvent event;
 
-        if (! waitForWindowEvent (display, juce_messageWindowHandle, SelectionNotify, event, [] (const XEvent&) { return true; }))
-            return false;
+        if (! waitForWindowEvent (display, juce_messageWindowHandle, SelectionNotify, event, sel.deadline, answersThisRequest))
+        {
+            sel.cutShort = true;
+            return true;
+        }
 
-        if (event.xselection.property != property_name)
-            return false;  // the format we asked for was denied.. (event.xselection.property == None)
+        if (event.xselection.property == None)
+            return false;  // the format we asked for was denied
 
         readSelectionProperty (display, juce_messageWindowHandle, property_name, sel);
         return true;
@@ -547,10 +646,11 @@ String XWindowSystem::getTextFromClipboard() const
 ]==]
 [==[
 // Patched (cmake/juce-patches/juce_gui_basics.cmake): the clipboard's text when
-// it holds at most maxBytes bytes; otherwise nothing, and tooLarge is set.
-String getTextFromClipboardWithin (size_t maxBytes, bool& tooLarge);
+// it holds at most maxBytes bytes and its owner hands it over within timeoutMs;
+// otherwise nothing, and tooLarge or cutShort says why.
+String getTextFromClipboardWithin (size_t maxBytes, int timeoutMs, bool& tooLarge, bool& cutShort);
 
-String getTextFromClipboardWithin (size_t maxBytes, bool& tooLarge)
+String getTextFromClipboardWithin (size_t maxBytes, int timeoutMs, bool& tooLarge, bool& cutShort)
 {
     /* 1) try to read from the "CLIPBOARD" selection first (the "high
        level" clipboard that is supposed to be filled by ctrl-C
@@ -562,6 +662,8 @@ String getTextFromClipboardWithin (size_t maxBytes, bool& tooLarge)
        filled by good old x11 apps such as xterm)
     */
     tooLarge = false;
+    cutShort = false;
+    const ClipboardHelpers::ReadDeadline deadline (timeoutMs);
     auto* windowSystem = XWindowSystem::getInstance();
     auto* display = windowSystem->getDisplay();
 
@@ -569,9 +671,10 @@ String getTextFromClipboardWithin (size_t maxBytes, bool& tooLarge)
         return {};
 
     const auto& atoms = windowSystem->getAtoms();
-    bool answeredUnread = false;
 
-    auto getContentForSelection = [&] (Atom selectionAtom) -> String
+    // The selection's text; `answered` says that its owner's answer, text or
+    // not, is the clipboard's.
+    auto getContentForSelection = [&] (Atom selectionAtom, bool& answered) -> String
     {
         auto selectionOwner = X11Symbols::getInstance()->xGetSelectionOwner (display, selectionAtom);
 
@@ -587,12 +690,13 @@ String getTextFromClipboardWithin (size_t maxBytes, bool& tooLarge)
 
         for (const auto format : { atoms.utf8String, (Atom) XA_STRING })
         {
-            ClipboardHelpers::BoundedSelection sel (maxBytes);
+            ClipboardHelpers::BoundedSelection sel (maxBytes, deadline);
 
             if (ClipboardHelpers::requestSelectionContent (display, sel, selectionAtom, format))
             {
                 tooLarge = sel.tooLarge;
-                answeredUnread = ! sel.complete;
+                cutShort = sel.cutShort;
+                answered = sel.tooLarge || sel.cutShort || sel.sentBytes;
                 return ClipboardHelpers::selectionText (sel);
             }
         }
@@ -600,19 +704,22 @@ String getTextFromClipboardWithin (size_t maxBytes, bool& tooLarge)
         return {};
     };
 
-    // A text that CLIPBOARD's owner sent but that could not be read whole is
-    // not replaced by whatever PRIMARY holds.
-    auto content = getContentForSelection (atoms.clipboard);
+    // An owner of CLIPBOARD that sent bytes is the answer, even when they are
+    // refused (too large, cut short, not text in their type): PRIMARY (often
+    // an older copy of the plug-in's own) stands in only when CLIPBOARD
+    // offers no text at all, as in JUCE.
+    bool answered = false;
+    auto content = getContentForSelection (atoms.clipboard, answered);
 
-    if (content.isEmpty() && ! tooLarge && ! answeredUnread)
-        content = getContentForSelection (XA_PRIMARY);
+    if (content.isEmpty() && ! tooLarge && ! answered)
+        content = getContentForSelection (XA_PRIMARY, answered);
 
     return content;
 }
 
 String XWindowSystem::getTextFromClipboard() const
 {
-    bool tooLarge = false;
-    return getTextFromClipboardWithin (ClipboardHelpers::defaultMaxTextBytes, tooLarge);
+    bool tooLarge = false, cutShort = false;
+    return getTextFromClipboardWithin (ClipboardHelpers::defaultMaxTextBytes, ClipboardHelpers::defaultReadMs, tooLarge, cutShort);
 }
 ]==])

@@ -2,7 +2,9 @@
 
 #include <JuceHeader.h>
 
+#include <cctype>
 #include <string>
+#include <unistd.h>
 
 namespace juce
 {
@@ -25,5 +27,21 @@ namespace testhelpers
     inline juce::StringArray filesFromUriList (const std::string& uriList)
     {
         return filesFromUriList (uriList.data(), uriList.size());
+    }
+
+    // This machine's name as gethostname() gives it (a drag source following
+    // XDND puts it in its file URIs), and the same in upper case.
+    inline std::string localHostName()
+    {
+        char name[256] = {};
+        return ::gethostname (name, sizeof (name) - 1) == 0 ? std::string (name) : std::string();
+    }
+
+    inline std::string upperCase (std::string text)
+    {
+        for (auto& c : text)
+            c = (char) std::toupper ((unsigned char) c);
+
+        return text;
     }
 }

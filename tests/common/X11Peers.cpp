@@ -283,14 +283,17 @@ namespace testhelpers::x11
     //==============================================================================
     struct ClipboardOwner::Impl
     {
-        Impl (std::string textToOffer, Transfer how, std::size_t chunk, std::int64_t claim, const char* selection)
-            : text (std::move (textToOffer)), transfer (how), chunkBytes (std::max<std::size_t> (chunk, 1)), claimedSize (claim),
-              selectionName (selection)
+        using Clock = std::chrono::steady_clock;
+
+        Impl (std::string textToOffer, const Manner& how)
+            : text (std::move (textToOffer)), manner (how), chunkBytes (std::max<std::size_t> (how.chunkBytes, 1)),
+              selectionName (how.selection)
         {
             thread = std::thread ([this] { run(); });
 
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (5);
-            while (! started && std::chrono::steady_clock::now() < deadline)
+            // The thread says so even when it finds no display.
+            const auto deadline = Clock::now() + std::chrono::seconds (10);
+            while (! started && Clock::now() < deadline)
                 std::this_thread::sleep_for (std::chrono::milliseconds (1));
         }
 
@@ -300,11 +303,20 @@ namespace testhelpers::x11
             thread.join();
         }
 
+        struct LateAnswer
+        {
+            XSelectionRequestEvent request;
+            Clock::time_point due;
+        };
+
         struct IncrTransfer
         {
             Window requestor;
             Atom property;
-            std::size_t offset;
+            std::size_t offset = 0;
+            int chunk = 0;
+            bool deleted = false;          // the requestor took the last chunk
+            Clock::time_point nextChunkDue;
         };
 
         void run()
@@ -319,15 +331,19 @@ namespace testhelpers::x11
             }
 
             const auto window = connection.makeWindow();
-            const auto clipboard = connection.atom (selectionName.c_str());
+            const auto selection = connection.atom (selectionName.c_str());
             const auto utf8 = connection.atom ("UTF8_STRING");
             const auto targets = connection.atom ("TARGETS");
             const auto incr = connection.atom ("INCR");
+            const auto typeOf = [&] (const char* name) { return name != nullptr ? connection.atom (name) : utf8; };
+            const Atom firstChunkType = typeOf (manner.firstChunkType), endChunkType = typeOf (manner.endChunkType);
 
-            XSetSelectionOwner (display, clipboard, window, CurrentTime);
-            owning = XGetSelectionOwner (display, clipboard) == window;
+            XSetSelectionOwner (display, selection, window, CurrentTime);
+            owning = XGetSelectionOwner (display, selection) == window;
             started = true;
 
+            // Every wait is a turn of this loop, so the owner stops within a
+            // millisecond or two of being told, whatever it is waiting for.
             while (running)
             {
                 while (XPending (display) > 0)
@@ -340,7 +356,28 @@ namespace testhelpers::x11
                     else if (event.type == SelectionRequest)
                         answer (display, event.xselectionrequest, utf8, targets, incr);
                     else if (event.type == PropertyNotify && event.xproperty.state == PropertyDelete)
-                        sendNextChunk (display, event.xproperty.window, event.xproperty.atom, utf8);
+                        chunkTaken (event.xproperty.window, event.xproperty.atom);
+                }
+
+                for (auto it = lateAnswers.begin(); it != lateAnswers.end();)
+                {
+                    if (Clock::now() >= it->due)
+                    {
+                        answerNow (display, it->request, utf8, targets, incr);
+                        it = lateAnswers.erase (it);
+                    }
+                    else
+                    {
+                        ++it;
+                    }
+                }
+
+                for (auto it = transfers.begin(); it != transfers.end();)
+                {
+                    if (it->deleted && Clock::now() >= it->nextChunkDue && sendNextChunk (display, *it, utf8, firstChunkType, endChunkType))
+                        it = transfers.erase (it);
+                    else
+                        ++it;
                 }
 
                 std::this_thread::sleep_for (std::chrono::milliseconds (1));
@@ -352,18 +389,31 @@ namespace testhelpers::x11
 
         void answer (Display* display, const XSelectionRequestEvent& request, Atom utf8, Atom targets, Atom incr)
         {
+            ++received;
+
+            if (! manner.answers)
+                return;
+
+            if (manner.msBeforeAnswer > 0)
+                lateAnswers.push_back ({ request, Clock::now() + std::chrono::milliseconds (manner.msBeforeAnswer) });
+            else
+                answerNow (display, request, utf8, targets, incr);
+        }
+
+        void answerNow (Display* display, const XSelectionRequestEvent& request, Atom utf8, Atom targets, Atom incr)
+        {
             Atom property = None;
 
             if (request.target == targets)
             {
                 const long offered[] = { (long) targets, (long) utf8 };
                 XChangeProperty (display, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
-                                 reinterpret_cast<const unsigned char*> (offered), 2);
+                                 reinterpret_cast<const unsigned char*> (offered), manner.offersText ? 2 : 1);
                 property = request.property;
             }
-            else if (request.target == utf8)
+            else if (request.target == utf8 && manner.offersText)
             {
-                if (transfer == Transfer::whole)
+                if (manner.transfer == Transfer::whole)
                 {
                     XChangeProperty (display, request.requestor, request.property, utf8, 8, PropModeReplace,
                                      reinterpret_cast<const unsigned char*> (text.data()), (int) text.size());
@@ -372,11 +422,11 @@ namespace testhelpers::x11
                 {
                     XSelectInput (display, request.requestor, PropertyChangeMask);
                     // One 32-bit item, handed to Xlib as a long, or none at all.
-                    const auto size = (long) (claimedSize >= 0 ? claimedSize : (std::int64_t) text.size());
+                    const auto size = (long) (manner.claimedIncrSize >= 0 ? manner.claimedIncrSize : (std::int64_t) text.size());
                     XChangeProperty (display, request.requestor, request.property, incr, 32, PropModeReplace,
                                      reinterpret_cast<const unsigned char*> (&size),
-                                     transfer == Transfer::incrementalUnsized ? 0 : 1);
-                    transfers.push_back ({ request.requestor, request.property, 0 });
+                                     manner.transfer == Transfer::incrementalUnsized ? 0 : 1);
+                    transfers.push_back ({ request.requestor, request.property });
                 }
 
                 property = request.property;
@@ -386,49 +436,76 @@ namespace testhelpers::x11
             replyToSelectionRequest (display, request, property);
         }
 
-        void sendNextChunk (Display* display, Window requestor, Atom property, Atom utf8)
+        // The requestor deleted the property: the next chunk is due after the owner's pause.
+        void chunkTaken (Window requestor, Atom property)
         {
-            auto it = std::find_if (transfers.begin(), transfers.end(),
-                                    [&] (const IncrTransfer& t) { return t.requestor == requestor && t.property == property; });
+            for (auto& t : transfers)
+            {
+                if (t.requestor == requestor && t.property == property)
+                {
+                    t.deleted = true;
+                    t.nextChunkDue = Clock::now() + std::chrono::milliseconds (manner.msBeforeEachChunk);
+                }
+            }
+        }
 
-            if (it == transfers.end())
-                return;
-
-            const auto size = std::min (chunkBytes, text.size() - it->offset);
-            XChangeProperty (display, requestor, property, utf8, 8, PropModeReplace,
-                             reinterpret_cast<const unsigned char*> (text.data() + it->offset), (int) size);
-            it->offset += size;
+        // Writes the transfer's next chunk; true once the closing empty one is written.
+        bool sendNextChunk (Display* display, IncrTransfer& t, Atom utf8, Atom firstChunkType, Atom endChunkType)
+        {
+            const auto size = std::min (chunkBytes, text.size() - t.offset);
+            const auto type = size == 0 ? endChunkType : (t.chunk == 0 ? firstChunkType : utf8);
+            const auto format = size == 0 ? manner.endChunkFormat : 8;
+            XChangeProperty (display, t.requestor, t.property, type, format, PropModeReplace,
+                             reinterpret_cast<const unsigned char*> (text.data() + t.offset), (int) size);
+            t.offset += size;
+            t.deleted = false;
+            ++t.chunk;
             ++chunks;
 
             if (size == 0)
-            {
-                XSelectInput (display, requestor, NoEventMask);
-                transfers.erase (it);
-            }
+                XSelectInput (display, t.requestor, NoEventMask);
 
             XFlush (display);
+            return size == 0;
         }
 
         const std::string text;
-        const Transfer transfer;
+        const Manner manner;
         const std::size_t chunkBytes;
-        const std::int64_t claimedSize;   // -1: the text's own size
         const std::string selectionName;
         std::vector<IncrTransfer> transfers;
+        std::vector<LateAnswer> lateAnswers;
 
         std::atomic<bool> running { true }, started { false }, owning { false };
-        std::atomic<int> answered { 0 }, chunks { 0 };
+        std::atomic<int> answered { 0 }, received { 0 }, chunks { 0 };
         std::thread thread;
     };
 
+    namespace
+    {
+        ClipboardOwner::Manner mannerOf (ClipboardOwner::Transfer transfer, std::size_t chunkBytes, std::int64_t claim, const char* selection)
+        {
+            ClipboardOwner::Manner manner;
+            manner.transfer = transfer;
+            manner.chunkBytes = chunkBytes;
+            manner.claimedIncrSize = claim;
+            manner.selection = selection;
+            return manner;
+        }
+    }
+
+    ClipboardOwner::ClipboardOwner (std::string text, const Manner& manner)
+        : impl (std::make_unique<Impl> (std::move (text), manner))
+    {
+    }
+
     ClipboardOwner::ClipboardOwner (std::string text, Transfer transfer, std::size_t chunkBytes, const char* selection)
-        : impl (std::make_unique<Impl> (std::move (text), transfer, chunkBytes, -1, selection))
+        : ClipboardOwner (std::move (text), mannerOf (transfer, chunkBytes, -1, selection))
     {
     }
 
     ClipboardOwner::ClipboardOwner (std::string text, std::uint32_t claimedIncrSize, std::size_t chunkBytes)
-        : impl (std::make_unique<Impl> (std::move (text), Transfer::incremental, chunkBytes, (std::int64_t) claimedIncrSize,
-                                        "CLIPBOARD"))
+        : ClipboardOwner (std::move (text), mannerOf (Transfer::incremental, chunkBytes, (std::int64_t) claimedIncrSize, "CLIPBOARD"))
     {
     }
 
@@ -436,5 +513,6 @@ namespace testhelpers::x11
 
     bool ClipboardOwner::owns() const            { return impl->owning; }
     int ClipboardOwner::requestsAnswered() const { return impl->answered; }
+    int ClipboardOwner::requestsReceived() const { return impl->received; }
     int ClipboardOwner::chunksSent() const       { return impl->chunks; }
 }

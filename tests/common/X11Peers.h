@@ -72,12 +72,30 @@ namespace testhelpers::x11
     // Owns a selection (CLIPBOARD unless told otherwise) from a thread of its
     // own and hands out `text` as UTF8_STRING, in one property or through INCR
     // in chunks. An INCR announcement may claim a size other than the text's,
-    // or none, as xclip's does.
+    // or none, as xclip's does. The thread stops within milliseconds of the
+    // owner's end, whatever transfer it is in.
     class ClipboardOwner
     {
     public:
         enum class Transfer { whole, incremental, incrementalUnsized };
 
+        // How the owner answers; the defaults make a prompt, well-behaved owner.
+        struct Manner
+        {
+            Transfer transfer = Transfer::whole;
+            std::size_t chunkBytes = 65536;
+            std::int64_t claimedIncrSize = -1;        // -1: the text's own size
+            const char* selection = "CLIPBOARD";
+            bool answers = true;                      // false: requests are never answered
+            int msBeforeAnswer = 0;                   // each answer's delay, kept even after losing the selection
+            bool offersText = true;                   // false: UTF8_STRING is refused as STRING is
+            int msBeforeEachChunk = 0;                // INCR: the pause after each deletion
+            const char* firstChunkType = nullptr;     // INCR: the first chunk's type, when not UTF8_STRING
+            const char* endChunkType = nullptr;       // INCR: the closing empty chunk's type, when not UTF8_STRING
+            int endChunkFormat = 8;                   // and its format
+        };
+
+        ClipboardOwner (std::string text, const Manner& manner);
         ClipboardOwner (std::string text, Transfer transfer, std::size_t chunkBytes = 65536,
                         const char* selection = "CLIPBOARD");
         ClipboardOwner (std::string text, std::uint32_t claimedIncrSize, std::size_t chunkBytes);
@@ -87,6 +105,7 @@ namespace testhelpers::x11
         bool owns() const;
 
         int requestsAnswered() const;     // text requests answered (not TARGETS)
+        int requestsReceived() const;     // requests of any kind, answered or not
         int chunksSent() const;           // INCR chunks written, the closing empty one too
 
     private:

@@ -3,9 +3,11 @@
 
 #include "common/CentreKnobGestures.h"
 #include "common/EditorSpots.h"
+#include "common/HostStateForms.h"
 #include "common/HostedPluginFixture.h"
 #include "common/MessageLoop.h"
 #include "common/PointerRig.h"
+#include "common/X11FileDrop.h"
 #include "common/X11Peers.h"
 
 #include <algorithm>
@@ -53,6 +55,20 @@ namespace
 
         text.insert (close, size - text.size(), ' ');
         return text;
+    }
+
+    // That text named `name`, in raw UTF-8 (JUCE's writer escapes all beyond ASCII).
+    std::string stateTextNamed (float knob, const std::string& name)
+    {
+        auto text = stateText (knob);
+        const std::string attribute = "presetName=\"";
+        const auto at = text.find (attribute);
+        const auto end = at == std::string::npos ? at : text.find ('"', at + attribute.size());
+
+        if (end == std::string::npos)
+            return {};
+
+        return text.replace (at + attribute.size(), end - at - attribute.size(), name);
     }
 
     // A preset archive as the plug-in saves one: one entry holding its state.
@@ -117,6 +133,36 @@ namespace
             testhelpers::runMessageLoopFor (150);
         }
 
+        // Opens the editor's menu and clicks "Paste From Clipboard" with the display's pointer.
+        void clickPasteInMenu()
+        {
+            pointer.moveTo (testhelpers::menuButtonSpot.x, testhelpers::menuButtonSpot.y);
+            pointer.click();
+            testhelpers::runMessageLoopFor (400);
+            pointer.moveTo (testhelpers::pasteMenuItemSpot.x, testhelpers::pasteMenuItemSpot.y);
+            testhelpers::runMessageLoopFor (100);
+            pointer.click();
+        }
+
+        // The share of the editor's pixels that are black: the message window's cover.
+        static double blackShare()
+        {
+            const auto pixels = testhelpers::x11::screenPixels (0, 0, 1150, 670);
+            const auto black = std::count (pixels.begin(), pixels.end(), 0u);
+            return pixels.empty() ? 0.0 : (double) black / (double) pixels.size();
+        }
+
+        bool knobReads (float value) { return std::abs (parameter (knobIndex).getValue() - value) < 1e-6f; }
+
+        juce::String presetName()
+        {
+            juce::MemoryBlock state;
+            plugin->getStateInformation (state);
+            const auto text = hosting::pluginChunkText (GetParam() == Format::vst3 ? hosting::vst3ComponentState (state) : state);
+            const auto xml = juce::parseXML (juce::String::fromUTF8 (text.data(), (int) text.size()));
+            return xml != nullptr ? xml->getStringAttribute ("presetName") : juce::String();
+        }
+
         std::unique_ptr<juce::AudioPluginInstance> plugin;
         std::unique_ptr<juce::AudioProcessorEditor> editor;
         juce::Component window;
@@ -136,7 +182,8 @@ TEST_P (HostedEditorOnDisplay, WheelNotchesTurnTheCentreKnobsThroughTheirCentre)
 }
 
 // A file manager drops a preset on the plug-in's own window: a file URI with
-// the host "localhost" loads, one whose name holds an escaped NUL does not.
+// the host "localhost" or this machine's name loads, one whose name holds an
+// escaped NUL or that names another host does not.
 TEST_P (HostedEditorOnDisplay, DroppedPresetsLoadFromLocalFileUrisOnly)
 {
     juce::TemporaryFile folderHolder ("drops");
@@ -150,12 +197,18 @@ TEST_P (HostedEditorOnDisplay, DroppedPresetsLoadFromLocalFileUrisOnly)
     const auto target = testhelpers::x11::windowAt (575, 335);
     ASSERT_NE (target, (testhelpers::x11::WindowId) window.getPeer()->getNativeHandle());
 
+    const auto host = testhelpers::localHostName();
+    ASSERT_FALSE (host.empty());
+
     const struct { std::string uri; float knob; } cases[] = {
         { "file://localhost" + path (pad), 0.2f },
         { "file://" + path (good), 0.9f },
         { "file://" + path (pad), 0.2f },
         { "file://" + path (good) + "%00.txt", -1.0f },
         { "file://elsewhere" + path (good), -1.0f },
+        { "file://" + host + path (good), 0.9f },
+        { "file://" + testhelpers::upperCase (host) + path (pad), 0.2f },
+        { "file://" + host + "x" + path (good), -1.0f },
     };
 
     for (const auto& c : cases)
@@ -189,14 +242,6 @@ TEST_P (HostedEditorOnDisplay, PastesUpToTheLimitAndSaysWhenLarger)
         { pasteLimit + 1, ClipboardOwner::Transfer::whole, false },
     };
 
-    // The share of the editor's pixels that are black (the message window's cover).
-    auto blackShare = []
-    {
-        const auto pixels = testhelpers::x11::screenPixels (0, 0, 1150, 670);
-        const auto black = std::count (pixels.begin(), pixels.end(), 0u);
-        return pixels.empty() ? 0.0 : (double) black / (double) pixels.size();
-    };
-
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.size) + (c.fits ? " fits" : " too large"));
@@ -207,16 +252,11 @@ TEST_P (HostedEditorOnDisplay, PastesUpToTheLimitAndSaysWhenLarger)
 
         ClipboardOwner owner (text, c.transfer);
         ASSERT_TRUE (owner.owns());
-        pointer.moveTo (testhelpers::menuButtonSpot.x, testhelpers::menuButtonSpot.y);
-        pointer.click();
-        testhelpers::runMessageLoopFor (400);
-        pointer.moveTo (testhelpers::pasteMenuItemSpot.x, testhelpers::pasteMenuItemSpot.y);
-        testhelpers::runMessageLoopFor (100);
-        pointer.click();
+        clickPasteInMenu();
 
         if (c.fits)
         {
-            EXPECT_TRUE (testhelpers::runMessageLoopUntil ([&] { return std::abs (parameter (knobIndex).getValue() - 0.8f) < 1e-6f; }, 3000))
+            EXPECT_TRUE (testhelpers::runMessageLoopUntil ([&] { return knobReads (0.8f); }, 3000))
                 << parameter (knobIndex).getValue();
         }
         else
@@ -229,6 +269,97 @@ TEST_P (HostedEditorOnDisplay, PastesUpToTheLimitAndSaysWhenLarger)
         }
 
         EXPECT_EQ (owner.requestsAnswered(), 1);
+        testhelpers::runMessageLoopFor (400);
+    }
+}
+
+// Clipboard owners that hold the paste or try to fool it, with PRIMARY holding
+// a state (knob 0.3) all along. One that dribbles its text or never answers is
+// cut short: the message window covers the editor within 5 s of the click,
+// nothing applies, and the paste after it works. Text CLIPBOARD's owner sent
+// is the answer even when refused (not UTF-8, or chunks of two types): PRIMARY
+// is not asked. An INCR text decodes by its first chunk's type, whatever the
+// type of the empty end chunk. Only an owner offering no text leaves the
+// paste to PRIMARY.
+TEST_P (HostedEditorOnDisplay, HostileClipboardOwnersNeitherHoldNorFoolThePaste)
+{
+    using testhelpers::x11::ClipboardOwner;
+    using Transfer = ClipboardOwner::Transfer;
+
+    ClipboardOwner primary (stateText (0.3f), Transfer::whole, 65536, "PRIMARY");
+    ASSERT_TRUE (primary.owns());
+
+    const auto cafe = stateTextNamed (0.8f, "Caf\xc3\xa9");
+    const auto preset = stateText (0.8f);   // about 17 kB
+    ASSERT_FALSE (cafe.empty());
+    ASSERT_FALSE (preset.empty());
+
+    const auto manner = [] (Transfer transfer, std::size_t chunkBytes = 4096)
+    {
+        ClipboardOwner::Manner m;
+        m.transfer = transfer;
+        m.chunkBytes = chunkBytes;
+        return m;
+    };
+    auto dribbling = manner (Transfer::incrementalUnsized, 1);
+    dribbling.msBeforeEachChunk = 900;
+    auto silent = manner (Transfer::whole);
+    silent.answers = false;
+    auto stringEnd = manner (Transfer::incremental);
+    stringEnd.endChunkType = "STRING";
+    auto atomEnd = manner (Transfer::incremental);
+    atomEnd.endChunkType = "ATOM";
+    atomEnd.endChunkFormat = 32;
+    auto stringFirst = manner (Transfer::incremental);
+    stringFirst.firstChunkType = "STRING";
+    auto noText = manner (Transfer::whole);
+    noText.offersText = false;
+
+    // knob: what the knob reads after the paste; cutShort: the paste must end within 5 s.
+    const struct { const char* what; std::string text; ClipboardOwner::Manner manner; float knob; bool cutShort; } cases[] = {
+        { "a 17 kB preset dribbled", preset, dribbling, 0.1f, true },
+        { "UTF-8 chunks, a STRING end", cafe, stringEnd, 0.8f, false },
+        { "no answer", preset, silent, 0.1f, true },
+        { "UTF-8 chunks, an ATOM end", cafe, atomEnd, 0.8f, false },
+        { "Latin-1 as UTF8_STRING", "Voil\xe0", manner (Transfer::whole), 0.1f, false },
+        { "a STRING chunk, then UTF-8 ones", preset, stringFirst, 0.1f, false },
+        { "both formats refused", preset, noText, 0.3f, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        setFromHost (knobIndex, 0.1f);
+        ASSERT_LT (blackShare(), 0.5);
+        const auto primaryAsked = primary.requestsReceived();
+
+        ClipboardOwner owner (c.text, c.manner);
+        ASSERT_TRUE (owner.owns());
+        clickPasteInMenu();
+        const auto clicked = juce::Time::getMillisecondCounterHiRes();
+
+        if (c.knob == 0.1f)
+        {
+            EXPECT_TRUE (testhelpers::runMessageLoopUntil ([&] { return blackShare() > 0.5; }, 10000));
+
+            if (c.cutShort)
+                EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - clicked, 5000.0);
+
+            EXPECT_TRUE (knobReads (0.1f)) << parameter (knobIndex).getValue();
+            pointer.click();   // the message window hides when clicked
+            EXPECT_TRUE (testhelpers::runMessageLoopUntil ([&] { return blackShare() < 0.5; }, 3000));
+        }
+        else
+        {
+            EXPECT_TRUE (testhelpers::runMessageLoopUntil ([&] { return knobReads (c.knob); }, 3000))
+                << parameter (knobIndex).getValue();
+
+            if (c.knob == 0.8f)
+                EXPECT_TRUE (testhelpers::runMessageLoopUntil ([&] { return presetName() == juce::String::fromUTF8 ("Caf\xc3\xa9"); }, 3000))
+                    << presetName();
+        }
+
+        EXPECT_EQ (primary.requestsReceived() - primaryAsked, c.knob == 0.3f ? 1 : 0);
         testhelpers::runMessageLoopFor (400);
     }
 }

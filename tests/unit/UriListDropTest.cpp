@@ -10,10 +10,13 @@
 #include <vector>
 
 // The files JUCE's X11 drop handling reads from a text/uri-list: a file URI
-// with an empty host or "localhost" names a local path; anything else names
-// no local file and is left out, line by line.
+// with an empty host, "localhost" or this machine's name names a local path;
+// anything else names no local file and is left out, line by line.
 TEST (DroppedUriList, NamesOnlyLocalPathsThatAFileCanHave)
 {
+    const auto host = testhelpers::localHostName();
+    ASSERT_FALSE (host.empty());
+
     const struct { std::string uri; const char* path; } cases[] = {
         { "file:///tmp/Pad.zip", "/tmp/Pad.zip" },
         { "file://localhost/tmp/Pad.zip", "/tmp/Pad.zip" },                 // RFC 8089's form with a host
@@ -27,6 +30,11 @@ TEST (DroppedUriList, NamesOnlyLocalPathsThatAFileCanHave)
         { "/tmp/Warm%20Pad.zip", "/tmp/Warm Pad.zip" },                     // a bare path, read as JUCE read it
         { "/tmp/good.zip%00.txt", nullptr },
         { "file:////tmp/Pad.zip", "//tmp/Pad.zip" },
+        { "file://" + host + "/tmp/Pad.zip", "/tmp/Pad.zip" },              // this machine, as XDND senders name it
+        { "file://" + testhelpers::upperCase (host) + "/tmp/Pad.zip", "/tmp/Pad.zip" },
+        { "file://" + host + "x/tmp/Pad.zip", nullptr },
+        { "file://" + host.substr (0, host.size() - 1) + "/tmp/Pad.zip", host.size() == 1 ? "/tmp/Pad.zip" : nullptr },
+        { "file://" + host + ".example/tmp/Pad.zip", nullptr },
         { "file://server/tmp/Pad.zip", nullptr },                           // another host
         { "file://localhost.example/tmp/Pad.zip", nullptr },
         { "file://localhost", nullptr },                                    // no path
@@ -129,12 +137,18 @@ TEST_F (DropOnDisplay, DroppedPresetsLoadFromLocalFileUrisOnly)
     const auto good = testhelpers::writePresetArchive (folder, "good", 0.9f);
     const auto url = [&] (const juce::File& f) { return f.getFullPathName().toStdString(); };
 
+    const auto host = testhelpers::localHostName();
+    ASSERT_FALSE (host.empty());
+
     const struct { std::string uri; const juce::File* loads; } cases[] = {
         { "file://localhost" + url (pad), &pad },
         { "file://" + url (good), &good },
         { "file://" + url (pad), &pad },
         { "file://" + url (good) + "%00.txt", nullptr },     // before: the NUL cut the name and good.zip loaded
         { "file://elsewhere" + url (good), nullptr },
+        { "file://" + host + url (good), &good },            // this machine's name, as XDND senders send it
+        { "file://" + testhelpers::upperCase (host) + url (pad), &pad },
+        { "file://" + host + "x" + url (good), nullptr },
     };
 
     for (const auto& c : cases)

@@ -4,17 +4,17 @@
 namespace juce
 {
     // The patched X11 clipboard reader (cmake/juce-patches/juce_gui_basics.cmake).
-    String getTextFromClipboardWithin (size_t maxBytes, bool& tooLarge);
+    String getTextFromClipboardWithin (size_t maxBytes, int timeoutMs, bool& tooLarge, bool& cutShort);
 }
 
-ClipboardText readSystemClipboard (size_t maxBytes)
+ClipboardText readSystemClipboard (size_t maxBytes, int timeoutMs)
 {
     ClipboardText result;
-    result.text = juce::getTextFromClipboardWithin (maxBytes, result.tooLarge);
+    result.text = juce::getTextFromClipboardWithin (maxBytes, timeoutMs, result.tooLarge, result.cutShort);
     return result;
 }
 #else
-ClipboardText readSystemClipboard (size_t maxBytes)
+ClipboardText readSystemClipboard (size_t maxBytes, int)
 {
     auto text = juce::SystemClipboard::getTextFromClipboard();
 

@@ -268,7 +268,7 @@ void QvkorvelAudioProcessorEditor::copyToClipboard()
 
 ClipboardText QvkorvelAudioProcessorEditor::readClipboard()
 {
-    return readSystemClipboard ((size_t) maxPasteBytes);
+    return readSystemClipboard ((size_t) maxPasteBytes, maxPasteReadMs);
 }
 
 void QvkorvelAudioProcessorEditor::writeClipboard (const juce::String& text)
@@ -282,7 +282,11 @@ void QvkorvelAudioProcessorEditor::pasteFromClipboard()
 
     // The clipboard is outside input: the same limits as a host chunk, and
     // only a state element is queued. A refusal is said, never silent.
-    if (clipboard.tooLarge || clipboard.text.getNumBytesAsUTF8() > (size_t) maxPasteBytes)
+    if (clipboard.cutShort)
+    {
+        showMessageWindow (pasteCutShortText);
+    }
+    else if (clipboard.tooLarge || clipboard.text.getNumBytesAsUTF8() > (size_t) maxPasteBytes)
     {
         showMessageWindow (pasteTooLargeText);
     }

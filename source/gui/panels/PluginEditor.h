@@ -100,10 +100,16 @@ public:
     // clipboard reader is given the same bound.
     static constexpr int maxPasteBytes = 1024 * 1024;
 
+    // The longest the X11 clipboard reader waits for a paste's text, all
+    // steps together: the paste, its message shown, ends well within 5 s of
+    // the click however the clipboard's owner paces its answer.
+    static constexpr int maxPasteReadMs = 4000;
+
     // What the message window says when a paste is refused.
     static constexpr const char* pasteTooLargeText = "Preset could not be pasted!\nThe clipboard text is larger than 1 MB.";
     static constexpr const char* pasteNoTextText = "Preset could not be pasted!\nThe clipboard holds no text.";
     static constexpr const char* pasteNoPresetText = "Preset could not be pasted!\nThe clipboard text is not a preset.";
+    static constexpr const char* pasteCutShortText = "Preset could not be pasted!\nThe clipboard text did not arrive in time.";
 
 protected:
     // The ways out to the desktop (choosers, alert boxes, the file browser,
