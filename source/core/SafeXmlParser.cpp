@@ -1,11 +1,11 @@
 #include <JuceHeader.h>
 
+#include "core/PlainFileRead.h"
 #include "core/SafeXmlParser.h"
 #include "text/Utf8Check.h"
 
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 
 namespace SafeXmlParser
 {
@@ -385,22 +385,7 @@ namespace SafeXmlParser
 
     std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
     {
-        const auto cap = (juce::int64) maxDocumentBytes;
-
-        std::error_code error;
-        if (! std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error) || file.getSize() > cap)
-            return {};
-
-        juce::FileInputStream in (file);
-        if (! in.openedOk())
-            return {};
-
-        // The size may have changed since it was checked; read one byte past the cap to tell.
-        juce::MemoryBlock bytes;
-        in.readIntoMemoryBlock (bytes, (ssize_t) cap + 1);
-        if ((juce::int64) bytes.getSize() > cap)
-            return {};
-
-        return parseUtf8AfterMark (bytes.getData(), bytes.getSize());
+        const auto bytes = readPlainFile (file, maxDocumentBytes);
+        return bytes.has_value() ? parseUtf8AfterMark (bytes->getData(), bytes->getSize()) : nullptr;
     }
 }

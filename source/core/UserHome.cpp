@@ -1,15 +1,13 @@
 #include "core/UserHome.h"
+#include "core/PlainFileRead.h"
 #include "text/Utf8Check.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <limits.h>
-#include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,63 +74,17 @@ namespace
         return juce::File (juce::String::fromUTF8 (named.data(), (int) named.size()));
     }
 
-    // The whole content of the open file `fd` when it is a regular file of at
-    // most `maxBytes`; a pipe or a device (a link to /dev/zero) reports a size
-    // of 0, so what it is decides before a byte is read.
-    std::optional<std::vector<char>> readRegularFile (int fd, std::size_t maxBytes)
-    {
-        struct stat status {};
-
-        if (fstat (fd, &status) != 0 || ! S_ISREG (status.st_mode) || status.st_size < 0
-            || (std::uint64_t) status.st_size > maxBytes)
-            return std::nullopt;
-
-        // The file may have grown since: one byte past the bound tells.
-        std::vector<char> bytes (maxBytes + 1);
-        std::size_t size = 0;
-
-        while (size < bytes.size())
-        {
-            const auto got = read (fd, bytes.data() + size, bytes.size() - size);
-
-            if (got == 0)
-                break;
-
-            if (got < 0)
-            {
-                if (errno == EINTR)
-                    continue;
-
-                return std::nullopt;
-            }
-
-            size += (std::size_t) got;
-        }
-
-        if (size > maxBytes)
-            return std::nullopt;
-
-        bytes.resize (size);
-        return bytes;
-    }
-
-    // The lines of a user-dirs.dirs that is a regular file of UTF-8 text
-    // within the bound; none otherwise. Opened without waiting, so a named
-    // pipe holds nothing up.
+    // The lines of a user-dirs.dirs that is a plain file of UTF-8 text within
+    // the bound; none otherwise.
     juce::StringArray userDirsLines (const juce::File& file)
     {
-        const int fd = open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0)
-            return {};
+        const auto bytes = readPlainFile (file, maxUserDirsBytes);
 
-        const auto bytes = readRegularFile (fd, maxUserDirsBytes);
-        close (fd);
-
-        if (! bytes.has_value() || ! isValidUtf8 (bytes->data(), bytes->size()))
+        if (! bytes.has_value() || ! isValidUtf8 (static_cast<const char*> (bytes->getData()), bytes->getSize()))
             return {};
 
         juce::StringArray lines;
-        lines.addLines (juce::String::fromUTF8 (bytes->data(), (int) bytes->size()));
+        lines.addLines (bytes->toString());
         return lines;
     }
 
