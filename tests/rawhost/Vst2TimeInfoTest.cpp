@@ -86,13 +86,16 @@ TEST (RawVst2TimeInfo, AStructEndingAtAnUnreadablePageIsReadWithinItsBytes)
     plugin.setTimeInfo (&info);
     plugin.start (48000.0f, blockSize);
 
-    rawvst2::Channels in (plugin.numInputs(), blockSize), out (plugin.numOutputs(), blockSize);
+    // Blocks as announced, then longer ones, whose pieces each take a copy of
+    // the struct moved on to their first sample.
+    constexpr int longBlock = 4 * blockSize + 7;
+    rawvst2::Channels in (plugin.numInputs(), longBlock), out (plugin.numOutputs(), longBlock);
     in.fill ([] (int ch, int i) { return rawvst2::testSignal (ch, i); });
 
-    for (int block = 0; block < 8; ++block)
+    for (const int frames : { blockSize, blockSize, blockSize, blockSize, longBlock, longBlock })
     {
-        plugin.process (in.pointers(), out.pointers(), blockSize);
-        info.samplePos += blockSize;
+        plugin.process (in.pointers(), out.pointers(), frames);
+        info.samplePos += frames;
     }
 
     EXPECT_GT (plugin.timeRequests(), 0) << "the plug-in never asked for the time info";
