@@ -17,7 +17,8 @@ namespace
 
     const char* const bandWords[numBands] = { "Low", "Mid", "High" };
 
-    // The band flag at offset 0 is shown as "Dummy" in every band.
+    // Every name says which band it belongs to: a host that restores
+    // parameters by name cannot tell two entries of one name apart.
     const char* const bandControlNames[firstUnitOffset] = { "Dummy", "Mute", "Solo", "Bypass", "In", "Width", "Pan", "Out" };
 
     const char* const lfoNames[lfoBlockSize] = { " Wave", " Rate", " Phase", " Offset", " Jitter", " Sync", " Inv", " Square", " Saturate", " Width", " Smth" };
@@ -94,8 +95,7 @@ void ParameterTable::fillBandBlock (int band)
     for (int offset = 0; offset < firstUnitOffset; ++offset)
     {
         const auto id = idPrefix + bandControlSuffixes[offset];
-        const auto name = offset == bandLimOffset ? juce::String (bandControlNames[offset])
-                                                  : namePrefix + bandControlNames[offset];
+        const auto name = namePrefix + bandControlNames[offset];
 
         if (offset < bandInOffset)
             setEntry (start + offset, id, name, switchRange(), 0.0f);
@@ -171,13 +171,16 @@ void ParameterTable::fillMasterBlock()
     for (int m = 0; m < numMacros; ++m)
         setEntry (macroStart + m, "macro" + juce::String (m + 1), "Macro" + juce::String (m + 1), continuousRange(), 0.0f);
 
-    // Both crossovers' modulation entries share their display names.
-    const char* const xoverModNames[4] = { "XOver Mod Src1", "XOver Mod Src2", "XOver Mod Dep1", "XOver Mod Dep2" };
+    // Each crossover's modulation entries name their crossover ("L/M" and
+    // "M/H" as the crossover page's "Low/Mid" and "Mid/High"), short enough
+    // for a host's automation lane.
+    const char* const xoverModNames[8] = { "XOver L/M Mod Src1", "XOver L/M Mod Src2", "XOver L/M Mod Dep1", "XOver L/M Mod Dep2",
+                                           "XOver M/H Mod Src1", "XOver M/H Mod Src2", "XOver M/H Mod Dep1", "XOver M/H Mod Dep2" };
 
     for (int i = 0; i < 8; ++i)
     {
         const bool isSource = (i % 4) < 2;
-        setEntry (xoverModStart + i, xoverModIds[i], xoverModNames[i % 4],
+        setEntry (xoverModStart + i, xoverModIds[i], xoverModNames[i],
                   isSource ? selectorRange (numModSources - 1) : continuousRange(),
                   isSource ? 0.0f : 0.5f);
     }

@@ -3,6 +3,8 @@
 #include "core/ProcessorTimerId.h"
 #include "dsp/ProcessingRange.h"
 
+#include <thread>
+
 namespace
 {
     // The output meters are handed their samples by a message-thread poll rather
@@ -64,7 +66,10 @@ void QvkorvelAudioProcessor::prepareToPlay (double hostSampleRate, int hostMaxim
     noRateNamed = sampleRate <= 0.0;
 
     if (noRateNamed)
+    {
+        reportLatencyNow();
         return;
+    }
 
     const bool firstPrepare = preparedSpec.sampleRate <= 0.0;
 
@@ -74,6 +79,7 @@ void QvkorvelAudioProcessor::prepareToPlay (double hostSampleRate, int hostMaxim
         && maximumExpectedSamplesPerBlock <= (int) preparedSpec.maximumBlockSize)
     {
         engine->prepare (preparedSpec);
+        reportLatencyNow();
         return;
     }
 
@@ -102,6 +108,26 @@ void QvkorvelAudioProcessor::prepareToPlay (double hostSampleRate, int hostMaxim
     pendingFadeRequest = noFadeRequest;
 
     latencyCheckCountdown = 0;
+    reportLatencyNow();
+}
+
+void QvkorvelAudioProcessor::reportLatencyNow()
+{
+    // The block entry holds the report for a few microseconds at most; a
+    // host that stalls its audio thread in between gets the report anyway
+    // after a bounded wait.
+    const auto giveUpAt = juce::Time::getMillisecondCounterHiRes() + 200.0;
+    bool claimed = false;
+
+    while (! (claimed = ! latencyReportBusy.exchange (true, std::memory_order_acquire))
+           && juce::Time::getMillisecondCounterHiRes() < giveUpAt)
+        std::this_thread::yield();
+
+    engine->latencyChanged.store (false);
+    setLatencySamples (latencyOfNextBlock());
+
+    if (claimed)
+        latencyReportBusy.store (false, std::memory_order_release);
 }
 
 bool QvkorvelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

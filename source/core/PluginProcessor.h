@@ -73,8 +73,19 @@ public:
     // Where the listener sends an ID (the engine for every ID it does not handle itself).
     ListenerRoute findListenerRoute (const juce::String& id) const noexcept { return listenerRoutes.find (id); }
 
-    // The latency test of the block entry without its countdown.
-    void updateReportedLatency();
+    // The latency the next block applies: the limiter's look-ahead while it is
+    // on, 0 while nothing is prepared or no rate is named (audio passes through).
+    int latencyOfNextBlock() const noexcept;
+
+    // The block entry's latency test without its countdown (audio thread):
+    // reports a change the engine flagged. False when another thread was
+    // reporting at that moment; the flag then waits for the next test.
+    bool updateReportedLatency();
+
+    // Not on the audio thread: reports latencyOfNextBlock() now, so that a
+    // host reading the latency after a prepare or a state gets the next
+    // block's. The host hears of a change as from the block entry.
+    void reportLatencyNow();
 
     //==============================================================================
     // Asks the block entry to ramp the output gain towards 0 or 1 over the preset
@@ -202,6 +213,9 @@ private:
     GuiStateHandOff guiStateHandOff { [this] { publishHandedOverGuiState(); } };
 
     int latencyCheckCountdown = 0;
+    // Held by whichever thread is reporting the latency: the block entry's
+    // test never waits for it, a report from elsewhere waits for the test.
+    std::atomic<bool> latencyReportBusy { false };
     bool firstBlockSeen = false;
 
     juce::StringArray muteSoloParamIds, modulationParamIds;

@@ -38,21 +38,33 @@ void QvkorvelAudioProcessor::applyPendingFadeRequest() noexcept
     }
 }
 
-void QvkorvelAudioProcessor::updateReportedLatency()
+int QvkorvelAudioProcessor::latencyOfNextBlock() const noexcept
 {
+    if (noRateNamed || preparedSpec.sampleRate <= 0.0)
+        return 0;
+
+    return engine->limiterOn.load() ? engine->getLimiterLookAheadSamples() : 0;
+}
+
+bool QvkorvelAudioProcessor::updateReportedLatency()
+{
+    if (latencyReportBusy.exchange (true, std::memory_order_acquire))
+        return false;
+
     if (engine->latencyChanged.exchange (false))
-        setLatencySamples (engine->limiterOn.load() ? engine->getLimiterLookAheadSamples() : 0);
+        setLatencySamples (latencyOfNextBlock());
+
+    latencyReportBusy.store (false, std::memory_order_release);
+    return true;
 }
 
 void QvkorvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     ScopedFlushToZero noDenormals;
 
+    // A test that met another thread's report looks again at the next block.
     if (--latencyCheckCountdown <= 0)
-    {
-        latencyCheckCountdown = latencyCheckPeriodBlocks;
-        updateReportedLatency();
-    }
+        latencyCheckCountdown = updateReportedLatency() ? latencyCheckPeriodBlocks : 1;
 
     if (! firstBlockSeen)
     {

@@ -157,10 +157,30 @@ void QvkorvelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         = juce::ByteOrder::swapIfBigEndian ((juce::uint32) destData.getSize() - binaryXmlHeaderBytes - 1);
 }
 
+// A host restore is applied at once, and what it asks for holds from the next
+// block on, however soon the host sends it: its FX types are built here and
+// put in between two blocks (a render faster than real time would otherwise
+// outrun the switch, and play silence until the new nodes arrive), and the
+// latency a host reads next is that block's.
 void QvkorvelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (auto xml = readHostChunk (data, sizeInBytes))
+    auto xml = readHostChunk (data, sizeInBytes);
+
+    if (xml == nullptr)
+        return;
+
+    {
+        const juce::ScopedLock sl (stateLock);
         applyPresetXml (xml.get());
+        engine->buildRestoredFxNodes();
+        {
+            const juce::ScopedLock betweenBlocks (getCallbackLock());
+            engine->placeRestoredFxNodes();
+        }
+        engine->dropReplacedFxNodes();
+    }
+
+    reportLatencyNow();
 }
 
 std::unique_ptr<juce::XmlElement> QvkorvelAudioProcessor::readHostChunk (const void* data, int sizeInBytes)

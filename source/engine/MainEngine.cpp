@@ -119,6 +119,20 @@ void QvKORVEL_MainEngine::prepare (const juce::dsp::ProcessSpec& spec)
     reset();
 }
 
+template <typename Fn>
+void QvKORVEL_MainEngine::forEachFxUnit (Fn&& fn)
+{
+    for (auto& band : bands)
+        for (int unit = 0; unit < unitsPerBand; ++unit)
+            fn (band->getUnit (unit));
+
+    fn (*masterFxUnit);
+}
+
+void QvKORVEL_MainEngine::buildRestoredFxNodes()  { forEachFxUnit ([] (auto& unit) { unit.buildRestoredNode(); }); }
+void QvKORVEL_MainEngine::placeRestoredFxNodes()  { forEachFxUnit ([] (auto& unit) { unit.placeRestoredNode(); }); }
+void QvKORVEL_MainEngine::dropReplacedFxNodes()   { forEachFxUnit ([] (auto& unit) { unit.dropReplacedNode(); }); }
+
 // Every state the audio passes through, in signal order; the modulation
 // sources that only count time (LFOs, macros) keep their phase.
 void QvKORVEL_MainEngine::reset()

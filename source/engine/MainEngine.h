@@ -68,6 +68,13 @@ public:
 
     int getLimiterLookAheadSamples() const noexcept { return limiter.getLookAheadSamples(); }
 
+    // The FX types of a state the host restored, in place before the next
+    // block, in all sixteen units (QvKORVEL_FxUnitEng::buildRestoredNode).
+    // Not on the audio thread; the placing only while no block runs.
+    void buildRestoredFxNodes();
+    void placeRestoredFxNodes();
+    void dropReplacedFxNodes();
+
     // Any thread: whether an editor shows the modulation display. While it
     // does not, an LFO that no slot reads is only advanced, not rendered.
     void setModDisplayOpen (bool isOpen) noexcept { modDisplayOpen.store (isOpen); }
@@ -101,6 +108,7 @@ private:
     enum EngineTimerId { handOffPollTimer = 0 };
 
     void timerCallback (int timerID) override;
+    template <typename Fn> void forEachFxUnit (Fn&& fn);
     void buildParameterIdGroups();
     void updateHostPosition (float& positionPpq, bool& isPlaying);
     std::uint32_t findReadModSources() const noexcept;

@@ -517,11 +517,7 @@ void QvKORVEL_FxUnitEng::serveNodeRequests()
             generation = specGeneration;
         }
 
-        auto node = buildNode (fxType);
-        const float bpm = tempoBpm.load();
-        node->setTempo (bpm > 0.0f ? bpm : 120.0f);
-        node->songPositionPpq = songPositionPpq;
-        node->prepare (spec);
+        auto node = makePreparedNode (fxType, spec);
 
         {
             const juce::ScopedLock lock (nodeLock);
@@ -537,6 +533,75 @@ void QvKORVEL_FxUnitEng::serveNodeRequests()
         node.reset(); // an unused build, or the node that played before
         buildDone.post();
     }
+}
+
+std::unique_ptr<QvFxUnitProcBase> QvKORVEL_FxUnitEng::makePreparedNode (int fxType, const juce::dsp::ProcessSpec& spec)
+{
+    auto node = buildNode (fxType);
+    const float bpm = tempoBpm.load();
+    node->setTempo (bpm > 0.0f ? bpm : 120.0f);
+    node->songPositionPpq = songPositionPpq;
+    node->prepare (spec);
+    return node;
+}
+
+void QvKORVEL_FxUnitEng::buildRestoredNode()
+{
+    restoredNode.reset();
+    const int type = requestedType.load();
+
+    juce::dsp::ProcessSpec spec;
+    {
+        const juce::ScopedLock lock (nodeLock);
+
+        if (type == activeType)
+            return;
+
+        spec = processSpec;
+        restoredSpecGeneration = specGeneration;
+    }
+
+    restoredNode = makePreparedNode (type, spec);
+    restoredType = type;
+}
+
+void QvKORVEL_FxUnitEng::placeRestoredNode()
+{
+    const int type = requestedType.load();
+    bool swapped = false;
+    {
+        const juce::ScopedLock lock (nodeLock);
+
+        if (restoredNode != nullptr && restoredType == type)
+        {
+            // Prepared again in between: the node follows, as a build does.
+            if (restoredSpecGeneration != specGeneration)
+                restoredNode->prepare (processSpec);
+
+            std::swap (activeNode, restoredNode);
+            activeType = type;
+            activeNodeIsNone = dynamic_cast<QvFxNode_None*> (activeNode.get()) != nullptr;
+            swapped = true;
+        }
+        else if (type != activeType)
+        {
+            return;   // another type asked for since the build: the usual switch follows
+        }
+    }
+
+    // The node of the requested type plays: no switch is under way. A build
+    // still running for one ends as a spare that is never swapped in.
+    currentType.store (type);
+    swapDueAt = -1;
+    outputFade.setCurrentAndTargetValue (1.0f);
+
+    if (swapped && tempoBpm.load() > 0.0f)
+        tempoChanged = true;
+}
+
+void QvKORVEL_FxUnitEng::dropReplacedNode()
+{
+    restoredNode.reset();
 }
 
 void QvKORVEL_FxUnitEng::retireSwappedOutNode()

@@ -60,6 +60,17 @@ public:
     // Builder thread: builds the node asked for last, retires the node swapped out.
     void serveNodeRequests();
 
+    // A state the host restores plays its FX type from the next block on,
+    // however soon that comes and whatever the render mode: no fade, no wait
+    // for the builder. Three steps, none on the audio thread:
+    // buildRestoredNode builds and prepares the node of the requested type if
+    // another one plays; placeRestoredNode, only while no block runs, puts it
+    // in at once and ends any switch under way; dropReplacedNode frees the
+    // node it replaced.
+    void buildRestoredNode();
+    void placeRestoredNode();
+    void dropReplacedNode();
+
     // FX type of the node that plays (audio thread).
     int getActiveType() const noexcept { return activeType; }
 
@@ -73,6 +84,7 @@ protected:
     void stopBuilding();
 
 private:
+    std::unique_ptr<QvFxUnitProcBase> makePreparedNode (int fxType, const juce::dsp::ProcessSpec& spec);
     void updateType();
     void requestBuild (int fxType) noexcept;
     bool swapInPendingNode();
@@ -148,6 +160,12 @@ private:
     WakeSemaphore buildDone;                     // posted after every build, for offline waits
     juce::SharedResourcePointer<FxNodeBuilder> builder;
     bool registeredWithBuilder = false;
+
+    // A restored state's node between its steps (the restoring thread, and
+    // placeRestoredNode while no block runs); after the swap, the node it replaced.
+    std::unique_ptr<QvFxUnitProcBase> restoredNode;
+    int restoredType = 0;
+    int restoredSpecGeneration = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QvKORVEL_FxUnitEng)
 };

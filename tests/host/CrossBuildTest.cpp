@@ -126,8 +126,13 @@ namespace
         return output;
     }
 
+    // Measured from a restart: the FX nodes of a restored state play from its
+    // first block, those of parameters set one by one from the end of their
+    // switch, and a restart has all of them start from silence alike.
     juce::MemoryBlock render (juce::AudioPluginInstance& plugin)
     {
+        plugin.releaseResources();
+        plugin.prepareToPlay (sampleRate, blockSize);
         return render (&plugin, juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()),
                        plugin.getTotalNumOutputChannels());
     }

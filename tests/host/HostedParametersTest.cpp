@@ -50,15 +50,15 @@ TEST_P (HostedParametersTest, ExposesTheParametersInIndexOrder)
     }
 
     const struct { int index; const char* id; const char* name; } samples[] = {
-        { 0, "low_bandctrl_lim", "Dummy" },            { 1, "low_bandctrl_mute", "LowBand Mute" },
+        { 0, "low_bandctrl_lim", "LowBand Dummy" },    { 1, "low_bandctrl_mute", "LowBand Mute" },
         { 4, "low_bandctrl_in", "LowBand In" },        { 10, "low_unit1_knob1", "Low Unit1 Knob1" },
-        { 29, "low_unit1_moddep11", "Low Unit1 ModDep11" }, { 163, "mid_bandctrl_lim", "Dummy" },
-        { 167, "mid_bandctrl_in", "MidBand In" },      { 326, "high_bandctrl_lim", "Dummy" },
+        { 29, "low_unit1_moddep11", "Low Unit1 ModDep11" }, { 163, "mid_bandctrl_lim", "MidBand Dummy" },
+        { 167, "mid_bandctrl_in", "MidBand In" },      { 326, "high_bandctrl_lim", "HighBand Dummy" },
         { 488, "high_unit5_moddep52", "High Unit5 ModDep52" }, { 489, "master_bandctrl_lim", "Master Limit" },
         { 491, "master_bandctrl_byp", "Master Bypass" }, { 497, "master_fx_knob1", "Master FX Knob1" },
         { 531, "eq_mid_freq", "EQ Mid Freq" },         { 537, "lfo_unit1_rate", "LFO Unit1 Rate" },
         { 582, "env_unit1_atk", "Env Unit1 Atk" },     { 603, "macro4", "Macro4" },
-        { 608, "xover_midhigh_modsrc1", "XOver Mod Src1" }, { 612, "macrodisp_onoff", "Macro Disp On/Off" },
+        { 608, "xover_midhigh_modsrc1", "XOver M/H Mod Src1" }, { 612, "macrodisp_onoff", "Macro Disp On/Off" },
     };
 
     for (const auto& s : samples)

@@ -147,6 +147,37 @@ TEST (FxTypeSwitch, OfflineProcessorSwapsWithoutAMessageLoop)
     EXPECT_TRUE (testhelpers::allFinite (buffer));
 }
 
+// A host's state has its FX types in place before the next block, however
+// fast the host renders and in real time; a preset applied from the editor
+// keeps the crossfaded switch.
+TEST (FxTypeSwitch, AHostStateHasItsTypesInPlaceBeforeTheNextBlock)
+{
+    constexpr int lowUnit1Type = 9, masterType = 496;
+    QvkorvelAudioProcessor source;
+    source.setParameterValue (lowUnit1Type, 17.0f);
+    source.setParameterValue (masterType, 2.0f);
+    juce::MemoryBlock chunk;
+    source.getStateInformation (chunk);
+
+    for (bool prepared : { false, true })
+    {
+        SCOPED_TRACE (prepared ? "prepared" : "not yet prepared");
+        QvkorvelAudioProcessor processor;
+
+        if (prepared)
+            processor.prepareToPlay (rate, 8192);
+
+        processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        EXPECT_EQ (processor.getEngine().getBand (0).getUnit (0).getActiveType(), 17);
+        EXPECT_EQ (processor.getEngine().getMasterFxUnit().getActiveType(), 2);
+    }
+
+    QvkorvelAudioProcessor edited;
+    edited.prepareToPlay (rate, 512);
+    ASSERT_TRUE (edited.loadPresetFromXmlText (source.stateToXmlText()));
+    EXPECT_EQ (edited.getEngine().getBand (0).getUnit (0).getActiveType(), 0) << "switched over the crossfade";
+}
+
 TEST (FxTypeSwitch, RealNodesRenderOfflineTheSameHoweverBusyTheBuilderIs)
 {
     // Plate reverb, then simple delay, over noise: the real factory and real
@@ -441,6 +472,79 @@ TEST (FxTypeSwitch, TempoChangedBetweenBuildAndSwapReachesTheNewNode)
     rig.runFor (0.1);
     ASSERT_EQ (unit.getActiveType(), 7);
     EXPECT_EQ (node->tempo(), 140.0f);
+}
+
+// A state the host restores plays its FX type from the next sample on, in
+// real time however slow the builder: no fade, no gap. A switch under way
+// ends there; a type asked for after the build takes the usual switch; a
+// prepare between the steps prepares the built node for the new spec.
+TEST (FxTypeSwitch, ARestoredTypePlaysFromTheNextSample)
+{
+    enum class Between { nothing, aSwitchUnderWay, anotherTypeAsked, aPrepareAt96k };
+    const std::pair<Between, const char*> cases[] = {
+        { Between::nothing, "nothing" },
+        { Between::aSwitchUnderWay, "a switch under way" },
+        { Between::anotherTypeAsked, "another type asked for after the build" },
+        { Between::aPrepareAt96k, "a prepare at 96 kHz between build and place" },
+    };
+
+    for (const auto& [between, what] : cases)
+    {
+        SCOPED_TRACE (what);
+        const auto restoringThread = std::this_thread::get_id();
+        ProbeUnit unit (nullptr, 0.5f);
+        // The builder's nodes come late; the restore builds its own at once.
+        unit.beforeBuild = [restoringThread]
+        {
+            if (std::this_thread::get_id() != restoringThread)
+                std::this_thread::sleep_for (std::chrono::milliseconds (300));
+        };
+        unit.setFxUnitParam (unitId ("slider"), 1.0f); // wet only: 0.5 once a probe plays
+        UnitRig rig (unit, rate, 256, false);
+        rig.run();
+
+        if (between == Between::aSwitchUnderWay)
+        {
+            unit.setFxUnitParam (unitId ("fxtype"), 3.0f);
+            rig.run();
+            rig.run();
+            ASSERT_LT (rig.out(), emptyLevel) << "the fade-out should have begun";
+        }
+
+        unit.setFxUnitParam (unitId ("fxtype"), 5.0f);
+        unit.buildRestoredNode();
+
+        if (between == Between::anotherTypeAsked)
+            unit.setFxUnitParam (unitId ("fxtype"), 6.0f);
+
+        if (between == Between::aPrepareAt96k)
+            unit.prepare ({ 96000.0, 256, 2 });
+
+        unit.placeRestoredNode();
+        unit.dropReplacedNode();
+        rig.run();
+
+        if (between == Between::anotherTypeAsked)
+        {
+            // The empty node fades out towards the usual switch.
+            EXPECT_EQ (unit.getActiveType(), 0);
+            EXPECT_LT (rig.out(), rig.out (0, 0));
+            continue;
+        }
+
+        EXPECT_EQ (unit.getActiveType(), 5);
+        for (int i = 0; i < rig.buffer.getNumSamples(); ++i)
+            ASSERT_EQ (rig.out (0, i), 0.5f) << "sample " << i;
+
+        if (between == Between::aPrepareAt96k)
+            EXPECT_EQ (unit.lastBuilt.load()->spec().sampleRate, 96000.0);
+
+        // Whatever the builder still delivers never replaces it.
+        std::this_thread::sleep_for (std::chrono::milliseconds (400));
+        rig.runFor (0.2);
+        EXPECT_EQ (unit.getActiveType(), 5);
+        EXPECT_EQ (rig.out(), 0.5f);
+    }
 }
 
 TEST (NodeFactory, OutOfRangeTypesBuildTheEmptyNode)

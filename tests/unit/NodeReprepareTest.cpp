@@ -6,6 +6,7 @@
 #include "fx/NodeFactory.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 // The unit prepares its nodes again when the host's spec changes: a node first
@@ -129,5 +130,46 @@ TEST (NodeReprepare, EveryTypeForgetsTheOldRate)
             EXPECT_NEAR (rmsDb (a, length - (int) rate / 2, length), rmsDb (b, length - (int) rate / 2, length), 1.5)
                 << where;
         }
+    }
+}
+
+// A restart at the same spec forgets everything a node heard: two nodes of a
+// type that ran for different lengths, with their controls still gliding from
+// the last change, sound the same bit for bit once prepared again. (The
+// plate's pre-delay and damping and the flanger's sweep range once kept the
+// point their glide had reached.)
+TEST (NodeReprepare, APrepareForgetsHowLongTheNodeRan)
+{
+    const FxNodeParams params { 0.85f, 0.6f, 0.1f, 0.7f, 0.0f, 1.0f, 0.0f, 0.0f };
+    const juce::dsp::ProcessSpec spec { 48000.0, 256, 2 };
+
+    auto restartedAfter = [&] (int type, int samplesHeard)
+    {
+        auto node = makeFxNode (type);
+        node->setTempo (120.0f);
+        node->prepare (spec);
+        juce::AudioBuffer<float> noise (2, samplesHeard);
+        testhelpers::fillNoise (noise, 0.5f, type);
+        runNode (*node, noise, params, (int) spec.maximumBlockSize);
+        node->prepare (spec);
+        return node;
+    };
+
+    juce::AudioBuffer<float> input (2, 48000);
+    testhelpers::fillNoise (input, 0.3f, 7);
+
+    for (int type = 0; type < numFxTypes; ++type)
+    {
+        // The pitch shifter's taps keep their positions through a restart (they
+        // hold no audio): where they wandered depends on how long it ran.
+        if (type == 14)
+            continue;
+
+        const auto a = runNode (*restartedAfter (type, 5 * 256), input, params, (int) spec.maximumBlockSize);
+        const auto b = runNode (*restartedAfter (type, 12 * 256), input, params, (int) spec.maximumBlockSize);
+
+        for (int c = 0; c < 2; ++c)
+            ASSERT_EQ (0, std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) input.getNumSamples()))
+                << "type " << type << ", channel " << c;
     }
 }

@@ -73,7 +73,7 @@ namespace
         {
             const auto id = prefixes[b] + "bandctrl_";
             const auto name = words[b] + "Band ";
-            t.push_back (toggle (id + "lim", "Dummy"));
+            t.push_back (toggle (id + "lim", name + "Dummy"));
             t.push_back (toggle (id + "mute", name + "Mute"));
             t.push_back (toggle (id + "solo", name + "Solo"));
             t.push_back (toggle (id + "byp", name + "Bypass"));
@@ -141,12 +141,13 @@ namespace
         for (int n = 1; n <= 4; ++n)
             t.push_back (knob ("macro" + std::to_string (n), "Macro" + std::to_string (n), 0.0f));
 
-        for (std::string x : { "xover_lowmid_", "xover_midhigh_" })
+        for (auto [x, name] : { std::pair<std::string, std::string> { "xover_lowmid_", "XOver L/M Mod " },
+                                { "xover_midhigh_", "XOver M/H Mod " } })
         {
-            t.push_back (selector (x + "modsrc1", "XOver Mod Src1", 10));
-            t.push_back (selector (x + "modsrc2", "XOver Mod Src2", 10));
-            t.push_back (knob (x + "moddep1", "XOver Mod Dep1", 0.5f));
-            t.push_back (knob (x + "moddep2", "XOver Mod Dep2", 0.5f));
+            t.push_back (selector (x + "modsrc1", name + "Src1", 10));
+            t.push_back (selector (x + "modsrc2", name + "Src2", 10));
+            t.push_back (knob (x + "moddep1", name + "Dep1", 0.5f));
+            t.push_back (knob (x + "moddep2", name + "Dep2", 0.5f));
         }
 
         t.push_back (toggle ("macrodisp_onoff", "Macro Disp On/Off"));
@@ -222,11 +223,16 @@ TEST (ParameterTable, LandmarksOfTheIndexLayout)
     for (const auto& [index, id] : landmarks)
         EXPECT_EQ (table.getId (index), id) << "index " << index;
 
-    // IDs are compared whole, so none may repeat.
-    juce::StringArray ids;
+    // IDs are compared whole, and hosts find parameters by their names (a
+    // preset restored by name, a generic editor's list): neither may repeat.
+    juce::StringArray ids, names;
     for (int i = 0; i < 613; ++i)
+    {
         ids.addIfNotAlreadyThere (table.getId (i));
+        names.addIfNotAlreadyThere (table.getName (i));
+    }
     EXPECT_EQ (ids.size(), 613);
+    EXPECT_EQ (names.size(), 613);
 }
 
 TEST (ParameterTable, OnlyBandMuteAndSoloAreMetaParameters)

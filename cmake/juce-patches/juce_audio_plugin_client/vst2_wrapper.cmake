@@ -26,7 +26,14 @@
 # 3. Processing while suspended. suspend() frees the channel pointer array
 #    that the next process call writes into: a host that calls
 #    processReplacing after effMainsChanged 0 crashed. It now gets silence.
-# 4. Speaker arrangements. handleSetSpeakerConfiguration builds
+# 4. Figures sent while resumed. effSetSampleRate and effSetBlockSize only
+#    stored their figure, so a host that sends them while resumed (an audio
+#    editor announces its project's rate after resuming) had its audio played
+#    at the resumed rate's coefficients. A figure other than the resumed one
+#    now suspends and resumes the plug-in on the spot, under the callback
+#    lock, which every process call now holds throughout: the next block plays
+#    at the new figures, exactly as after a resume at them.
+# 5. Speaker arrangements. handleSetSpeakerConfiguration builds
 #    AudioChannelSet::discreteChannels (numChannels) for a type it does not
 #    know before it checks the count: 2^31-1 channels took seconds and
 #    hundreds of megabytes to be refused. A count beyond the pins the effect
@@ -70,7 +77,23 @@ qvk_juce_patch(VST/juce_VST_Wrapper.cpp
         // Patched: a count below zero is an empty block.
         numSamples = jmax ((int32) 0, numSamples);
 
+        // Patched: the whole call holds the callback lock, the temporary
+        // channels and the resumed block size included, which a rate or block
+        // size sent while resumed takes to prepare again.
+        const ScopedLock sl (processor->getCallbackLock());
+
         if (firstProcessCallback)
+]==])
+
+qvk_juce_patch(VST/juce_VST_Wrapper.cpp
+[==[
+            const ScopedLock sl (processor->getCallbackLock());
+
+            if (processor->isSuspended())
+]==]
+[==[
+            // Patched: internalProcessReplacing holds the callback lock.
+            if (processor->isSuspended())
 ]==])
 
 qvk_juce_patch(VST/juce_VST_Wrapper.cpp
@@ -274,6 +297,61 @@ qvk_juce_patch(VST/juce_VST_Wrapper.cpp
             auto currentRate = sampleRate;
             auto currentBlockSize = (int32) processingrange::usableBlockSize (blockSize);
             resumedBlockSize = currentBlockSize;
+            resumedSampleRate = currentRate;
+]==])
+
+qvk_juce_patch(VST/juce_VST_Wrapper.cpp
+[==[
+    pointer_sized_int handleSetSampleRate (VstOpCodeArguments args)
+    {
+        sampleRate = args.opt;
+        return 0;
+    }
+
+    pointer_sized_int handleSetBlockSize (VstOpCodeArguments args)
+    {
+        blockSize = (int32) args.value;
+        return 0;
+    }
+]==]
+[==[
+    pointer_sized_int handleSetSampleRate (VstOpCodeArguments args)
+    {
+        sampleRate = args.opt;
+        prepareAgainForNewFigures();   // Patched
+        return 0;
+    }
+
+    pointer_sized_int handleSetBlockSize (VstOpCodeArguments args)
+    {
+        blockSize = (int32) args.value;
+        prepareAgainForNewFigures();   // Patched
+        return 0;
+    }
+
+    // Patched: a rate or block size that differs from the resumed one, sent
+    // while resumed, prepares the plug-in again before the next block, as a
+    // suspend and resume around it would; the same figures again change
+    // nothing. Figures are compared as the processor takes them
+    // (dsp/ProcessingRange.h). No block runs meanwhile: each holds the
+    // callback lock throughout. The prepare calls nothing of the host's but
+    // its process level; a new latency reaches the host later, from the
+    // message thread.
+    void prepareAgainForNewFigures()
+    {
+        if (processor == nullptr)
+            return;
+
+        const ScopedLock sl (processor->getCallbackLock());
+
+        if (! isProcessing
+             || (processingrange::usableSampleRate (sampleRate) == processingrange::usableSampleRate (resumedSampleRate)
+                  && (int32) processingrange::usableBlockSize (blockSize) == resumedBlockSize))
+            return;
+
+        suspend();
+        resume();
+    }
 ]==])
 
 qvk_juce_patch(VST/juce_VST_Wrapper.cpp
@@ -283,6 +361,7 @@ qvk_juce_patch(VST/juce_VST_Wrapper.cpp
 [==[
     int32 blockSize = 1024;
     int32 resumedBlockSize = 1024;   // Patched: the block size fixed at resume
+    double resumedSampleRate = 0.0;  // Patched: the rate at resume
 ]==])
 
 qvk_juce_patch(VST/juce_VST_Wrapper.cpp

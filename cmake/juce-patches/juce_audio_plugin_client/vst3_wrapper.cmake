@@ -49,6 +49,13 @@
 #    Vst3StateFraming::maxStateBytes, checks those bytes' framing and loads
 #    exactly them. Every interface of the component reaches this one setState,
 #    so no front object is needed around the factory.
+# 6. setupProcessing while active. JUCE took the new figures for its own
+#    buffers but never prepared the plug-in again: it played on at the old
+#    rate. New figures while active now prepare it again, as a setActive
+#    (false) / setActive (true) around the call would (the rule of the VST2
+#    wrapper for a rate or block size sent while resumed). process() holds
+#    the callback lock for the whole host block, and the wrapper's buffers
+#    change under it.
 
 qvk_juce_patch(VST3/juce_VST3_Wrapper.cpp
 [==[
@@ -604,8 +611,99 @@ qvk_juce_patch(VST3/juce_VST3_Wrapper.cpp
             else if (processSetup.symbolicSampleSize == Vst::kSample64) processAudio<double> (data);
 ]==]
 [==[
+            // Patched: the callback lock is held for the whole host block, the
+            // wrapper's buffers included, which a setupProcessing while active
+            // changes under the same lock.
+            const ScopedLock sl (pluginInstance->getCallbackLock());
+
             if      (processSetup.symbolicSampleSize == Vst::kSample32) processHostBlock<float>  (data);   // Patched
             else if (processSetup.symbolicSampleSize == Vst::kSample64) processHostBlock<double> (data);
+]==])
+
+qvk_juce_patch(VST3/juce_VST3_Wrapper.cpp
+[==[
+        {
+            const ScopedLock sl (pluginInstance->getCallbackLock());
+
+            pluginInstance->setNonRealtime (data.processMode == Vst::kOffline);
+]==]
+[==[
+        {
+            // Patched: process() holds the callback lock.
+            pluginInstance->setNonRealtime (data.processMode == Vst::kOffline);
+]==])
+
+qvk_juce_patch(VST3/juce_VST3_Wrapper.cpp
+[==[
+        processSetup = newSetup;
+        processContext.sampleRate = processSetup.sampleRate;
+
+        getPluginInstance().setProcessingPrecision (newSetup.symbolicSampleSize == Vst::kSample64
+                                                        ? AudioProcessor::doublePrecision
+                                                        : AudioProcessor::singlePrecision);
+        getPluginInstance().setNonRealtime (newSetup.processMode == Vst::kOffline);
+
+        preparePlugin (processSetup.sampleRate, processSetup.maxSamplesPerBlock, CallPrepareToPlay::no);
+
+        return kResultTrue;
+    }
+]==]
+[==[
+        // Patched: while active, a rate or maximum block other than the one
+        // the plug-in plays at prepares it again before the next block, as a
+        // setActive (false) / setActive (true) around this call would (JUCE
+        // took the figures for its own buffers only, and the plug-in played
+        // on at the old rate); the same figures again change nothing. The
+        // wrapper's buffers change under the callback lock, so no block runs
+        // on them meanwhile; a block that comes while the plug-in prepares is
+        // silent. The prepare runs outside the lock, free to tell the host of
+        // a new latency.
+        auto& p = getPluginInstance();
+        const auto prepareAgain = active && ! isPlayingAt (newSetup.sampleRate, (int) newSetup.maxSamplesPerBlock);
+
+        if (prepareAgain)
+            p.suspendProcessing (true);
+
+        {
+            const ScopedLock sl (p.getCallbackLock());
+
+            processSetup = newSetup;
+            processContext.sampleRate = processSetup.sampleRate;
+
+            p.setProcessingPrecision (newSetup.symbolicSampleSize == Vst::kSample64
+                                          ? AudioProcessor::doublePrecision
+                                          : AudioProcessor::singlePrecision);
+            p.setNonRealtime (newSetup.processMode == Vst::kOffline);
+
+            preparePlugin (processSetup.sampleRate, processSetup.maxSamplesPerBlock, CallPrepareToPlay::no);
+        }
+
+        if (prepareAgain)
+        {
+            p.releaseResources();
+            preparePlayback (processSetup.sampleRate, preparedBlockSize);
+            p.suspendProcessing (false);
+        }
+
+        return kResultTrue;
+    }
+
+    // Patched: whether the plug-in was last prepared to play at these figures,
+    // as the processor takes them (dsp/ProcessingRange.h).
+    bool isPlayingAt (double sampleRate, int maxSamplesPerBlock) const
+    {
+        return playingBlockSize > 0
+            && processingrange::usableSampleRate (sampleRate) == processingrange::usableSampleRate (playingSampleRate)
+            && processingrange::usableBlockSize (maxSamplesPerBlock) == playingBlockSize;
+    }
+
+    // Patched: the plug-in's own prepare, and the figures it plays at.
+    void preparePlayback (double sampleRate, int bufferSize)
+    {
+        playingSampleRate = sampleRate;
+        playingBlockSize = bufferSize;
+        getPluginInstance().prepareToPlay (sampleRate, bufferSize);
+    }
 ]==])
 
 qvk_juce_patch(VST3/juce_VST3_Wrapper.cpp
@@ -775,6 +873,16 @@ qvk_juce_patch(VST3/juce_VST3_Wrapper.cpp
 
 qvk_juce_patch(VST3/juce_VST3_Wrapper.cpp
 [==[
+        if (callPrepareToPlay == CallPrepareToPlay::yes)
+            p.prepareToPlay (sampleRate, bufferSize);
+]==]
+[==[
+        if (callPrepareToPlay == CallPrepareToPlay::yes)
+            preparePlayback (sampleRate, bufferSize);   // Patched
+]==])
+
+qvk_juce_patch(VST3/juce_VST3_Wrapper.cpp
+[==[
         bufferMapper.updateFromProcessor (p);
         bufferMapper.prepare (bufferSize);
     }
@@ -799,4 +907,7 @@ qvk_juce_patch(VST3/juce_VST3_Wrapper.cpp
     // and the arrays that carry a longer block's pieces.
     int preparedBlockSize = 0;
     HostBlockPieces hostBlockPieces;
+    // Patched: the figures of the plug-in's last prepareToPlay (0: none yet).
+    double playingSampleRate = 0.0;
+    int playingBlockSize = 0;
 ]==])

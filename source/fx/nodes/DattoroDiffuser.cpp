@@ -30,7 +30,11 @@ void DattoroDiffuser::prepare (const juce::dsp::ProcessSpec& spec)
     // 9 kHz sits above Nyquist below 18 kHz; keep the filter tuned below it.
     setToneCutoff (inputLowPass, noderamp::toneTop (spec.sampleRate, 9000.0f, 20.0f));
 
+    // The ramp lands on its target here, and the time follows it only while
+    // it moves: taken now, or a prepare in mid-glide left the pre-delay at
+    // the glide's point of that moment.
     noderamp::prepare (preDelayRamp, spec.sampleRate, 0.0005);
+    preDelaySeconds = preDelaySecondsFor (preDelayRamp.getTargetValue());
     preDelayBuffer.assign ((size_t) juce::jmax ((int) spec.sampleRate, 1), 0.0f);
     preDelayWrite = 0;
     preDelayChanged = true;
@@ -49,6 +53,11 @@ void DattoroDiffuser::reset()
         a.clear();
 }
 
+float DattoroDiffuser::preDelaySecondsFor (float value)
+{
+    return juce::jmax (0.25f * expSkew20 (juce::jmax (value, 0.0f)), 0.0f);
+}
+
 void DattoroDiffuser::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
     auto& block = context.getOutputBlock();
@@ -56,8 +65,7 @@ void DattoroDiffuser::process (const juce::dsp::ProcessContextReplacing<float>& 
 
     if (preDelayRamp.isSmoothing())
     {
-        const float p = juce::jmax (preDelayRamp.getNextValue(), 0.0f);
-        preDelaySeconds = juce::jmax (0.25f * expSkew20 (p), 0.0f);
+        preDelaySeconds = preDelaySecondsFor (preDelayRamp.getNextValue());
         preDelayChanged = true;
     }
 

@@ -24,6 +24,8 @@ public:
     int preDelaySamples() const { return preDelayWhole; }
 
 private:
+    static float preDelaySecondsFor (float value);
+
     float sampleRate = 44100.0f;
     plate::PlateAllpass allpasses[4];
     ToneFilter inputLowPass;

@@ -24,6 +24,10 @@ void DattoroTank::prepare (const juce::dsp::ProcessSpec& newSpec)
     dcCoefficient = 1.0f - std::exp (-juce::MathConstants<float>::twoPi * 2.0f / juce::jmax (fs, 1000.0f));
     noderamp::prepare (decayRamp, spec.sampleRate, 0.0007);
     noderamp::prepare (dampingRamp, spec.sampleRate, 0.0004);
+    // The filter follows the ramp only while it moves, and the ramp has just
+    // landed: tuned now, or a prepare in mid-glide left the damping where the
+    // glide was.
+    updateDamping();
     reset();
 }
 

@@ -36,8 +36,11 @@ void QvFxNode_Flanger::prepare (const juce::dsp::ProcessSpec& spec)
     setToneCutoff (*lpToneFilter, juce::jmin ((float) fs * 0.4999f, lpToneHigh));
     FxNodeLfo->secondChannelOffset = 0.35f;
 
+    // The sweep's range is in samples of the rate: it glides in from none,
+    // as in a new node.
     previousOutput[0] = previousOutput[1] = 0.0f;
     writeIndex = 0;
+    smoothedRange = 0.0f;
     baseFromBlock = true;
 }
 

@@ -112,7 +112,6 @@ void QvFxNode_FreqShifter::prepare (const juce::dsp::ProcessSpec& spec)
     oscSampleRate = (float) fs;
     oscInvSampleRate = 1.0f / oscSampleRate;
     snapRamp (magnitudeRamp, fs, 0.01);
-    increment = shiftHz * oscInvSampleRate;
 
     tuneSections (fs);
     for (auto& s : sections)
@@ -127,6 +126,15 @@ void QvFxNode_FreqShifter::prepare (const juce::dsp::ProcessSpec& spec)
     snapRamp (shiftRamp, fs, 0.0001);
     snapRamp (nsbRamp, fs, 0.0009);
     snapRamp (gainRamp, fs, 0.001);
+
+    // The shift follows its ramp only while it moves, and the ramp has just
+    // landed: taken from it now, or a prepare in mid-glide left the shift
+    // where the glide was. The oscillator starts over, as in a new node.
+    shiftHz = shiftFromKnob (shiftRamp.getTargetValue());
+    shiftNegative = shiftHz < 0.0f;
+    magnitudeRamp.setCurrentAndTargetValue (std::abs (shiftHz));
+    increment = shiftHz * oscInvSampleRate;
+    oscPhase = 0.0f;
 }
 
 void QvFxNode_FreqShifter::reset()
