@@ -103,9 +103,48 @@ namespace rawvst2
         }
 
         void setParameter (int index, float value)  { plugin->setParameter (plugin, index, value); }
+        float getParameter (int index)              { return plugin->getParameter (plugin, index); }
+        int numParameters() const noexcept          { return plugin->numParams; }
+
+        std::string parameterName (int index)
+        {
+            char text[256] = {};
+            dispatch (effGetParamName, index, 0, text);
+            return text;
+        }
+
+        // The whole state as a host saves it with a project (effGetChunk, index 0),
+        // copied out: the plug-in frees its copy later.
+        std::vector<char> getChunk()
+        {
+            void* data = nullptr;
+            const auto size = dispatch (effGetChunk, 0, 0, &data);
+
+            if (data == nullptr || size <= 0)
+                return {};
+
+            const auto* bytes = static_cast<const char*> (data);
+            return { bytes, bytes + size };
+        }
+
+        void setChunk (std::vector<char> chunk)
+        {
+            dispatch (effSetChunk, 0, (t_fstPtrInt) chunk.size(), chunk.data());
+        }
+
+        void startProcess()                         { dispatch (effStartProcess); }
+        void stopProcess()                          { dispatch (effStopProcess); }
+
+        // The latency a host reads from the effect, whenever it likes.
+        int initialDelay() const noexcept           { return plugin->initialDelay; }
 
         // Whether the host says it renders offline when asked; takes effect at the next resume.
-        void setOffline (bool offline) noexcept     { renderOffline.store (offline); }
+        void setOffline (bool offline) noexcept     { processLevel.store (offline ? kVstProcessLevelOffline : kVstProcessLevelRealtime); }
+
+        // Any answer to audioMasterGetCurrentProcessLevel: some hosts answer
+        // processLevelUser while they render as fast as they can.
+        static constexpr int processLevelUser = 1;   // fst leaves this constant a placeholder
+        void setProcessLevel (int level) noexcept   { processLevel.store (level); }
 
         // What audioMasterGetTime answers (nullptr: no time info), and how often it was asked.
         void setTimeInfo (const VstTimeInfo* info) noexcept  { timeInfo.store (info); }
@@ -127,7 +166,7 @@ namespace rawvst2
             }
 
             if (opcode == audioMasterGetCurrentProcessLevel && self != nullptr)
-                return self->renderOffline.load() ? kVstProcessLevelOffline : kVstProcessLevelRealtime;
+                return self->processLevel.load();
 
             return 0;
         }
@@ -137,7 +176,7 @@ namespace rawvst2
         std::string openError;
         std::atomic<const VstTimeInfo*> timeInfo { nullptr };
         std::atomic<int> timeRequestCount { 0 };
-        std::atomic<bool> renderOffline { false };
+        std::atomic<int> processLevel { kVstProcessLevelRealtime };
     };
 
     // A host's channel buffers of `frames` samples, each followed by a guard

@@ -451,12 +451,11 @@ namespace rawvst3
 
         // What a host does before its first block: announce the rate and the
         // largest block, switch the buses on or off, activate, start processing.
-        tresult setup (double sampleRate, int32 maxSamplesPerBlock)
+        tresult setup (double sampleRate, int32 maxSamplesPerBlock, int32 processMode = Vst::kRealtime)
         {
             stop();
 
-            Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, maxSamplesPerBlock, sampleRate };
-            const auto result = processor->setupProcessing (setup);
+            const auto result = setupProcessing (sampleRate, maxSamplesPerBlock, processMode);
 
             if (result != kResultOk)
                 return result;
@@ -469,6 +468,16 @@ namespace rawvst3
             running = true;
             return kResultOk;
         }
+
+        // setupProcessing alone, whether active or not: some hosts send new
+        // figures to an active plug-in.
+        tresult setupProcessing (double sampleRate, int32 maxSamplesPerBlock, int32 processMode = Vst::kRealtime)
+        {
+            Vst::ProcessSetup setup { processMode, Vst::kSample32, maxSamplesPerBlock, sampleRate };
+            return processor->setupProcessing (setup);
+        }
+
+        uint32 latencySamples() { return processor->getLatencySamples(); }
 
         // Switches a bus on or off at the next setup (the plug-in's defaults until then).
         void switchBus (Vst::BusDirection direction, int32 index, bool active)
@@ -614,6 +623,24 @@ namespace rawvst3
         Controller (const Controller&) = delete;
         Controller& operator= (const Controller&) = delete;
 
+        // Every parameter's info, in the controller's order.
+        std::vector<Vst::ParameterInfo> parameters() const
+        {
+            std::vector<Vst::ParameterInfo> list ((size_t) controller->getParameterCount());
+
+            for (size_t i = 0; i < list.size(); ++i)
+                controller->getParameterInfo ((int32) i, list[i]);
+
+            return list;
+        }
+
+        // What a host hands the controller after the component's setState.
+        tresult setComponentState (const std::vector<char>& bytes)
+        {
+            auto stream = make<MemoryStream> (bytes);
+            return controller->setComponentState (stream);
+        }
+
         // The id of the first parameter titled `title` (ASCII); false if there is none.
         bool findParameter (const char* title, Vst::ParamID& id) const
         {
@@ -644,4 +671,15 @@ namespace rawvst3
     private:
         IPtr<Vst::IConnectionPoint> ownPoint, peer;
     };
+
+    // A title as ASCII (the plug-in's titles are).
+    inline std::string titleText (const Vst::String128 title)
+    {
+        std::string text;
+
+        for (size_t n = 0; n < 128 && title[n] != 0; ++n)
+            text += (char) title[n];
+
+        return text;
+    }
 }
