@@ -91,13 +91,21 @@ void QvkorvelAudioProcessor::prepareToPlay (double hostSampleRate, int hostMaxim
     const auto channels = (int) preparedSpec.numChannels;
     const auto samples = (int) preparedSpec.maximumBlockSize;
 
-    // Prepare runs on the message thread like the meter poll, so the meter
-    // buffer cannot be read while it is resized here.
     bypassDryBuffer.setSize (channels, samples, false, true, false);
     bypassDryBuffer.clear();
-    // The meter copy gathers small blocks up to a meter's 512-sample capacity.
-    outputMeterBuffer.setSize (channels, juce::jmax (samples, MeterCapture::meterCapacity), false, true, false);
-    outputMeterBuffer.clear();
+
+    // A host may prepare on its own thread while the message thread's meter
+    // poll reads the copy: it is resized only once the poll has let go (kept
+    // as it is otherwise; the blocks stay inside whatever size it has). It
+    // gathers small blocks up to a meter's 512-sample capacity.
+    if (outputMeterBusy.beginResize())
+    {
+        outputMeterBuffer.setSize (channels, juce::jmax (samples, MeterCapture::meterCapacity), false, true, false);
+        outputMeterBuffer.clear();
+        outputMeterSampleCount = 0;
+        outputMeterGathered = 0;
+        outputMeterBusy.endResize();
+    }
     sidechainCopy.setSize (1, samples, false, true, false);
     sidechainCopy.clear();
 

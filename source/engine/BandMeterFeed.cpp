@@ -3,12 +3,18 @@
 
 void BandMeterFeed::prepare (int numChannels, int maximumBlockSize)
 {
+    // A host may prepare on its own thread while the poll reads the copy; a
+    // copy kept at its old size is still one the blocks stay inside.
+    if (! handOff.beginResize())
+        return;
+
     // The copy gathers small blocks up to a meter's 512-sample capacity.
     buffer.setSize (3 * juce::jmax (1, numChannels), juce::jmax (maximumBlockSize, MeterCapture::meterCapacity), false, true, false);
     buffer.clear();
     sampleCount = 0;
     gathered = 0;
     capturedChannels = 0;
+    handOff.endResize();
 }
 
 void BandMeterFeed::capture (const std::array<const juce::AudioBuffer<float>*, 3>& bands,

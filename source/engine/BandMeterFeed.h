@@ -20,7 +20,7 @@ struct BandMeterSink
 class BandMeterFeed
 {
 public:
-    // Message thread, never while a block runs.
+    // Any thread but the audio thread, never while a block runs.
     void prepare (int numChannels, int maximumBlockSize);
 
     // Audio thread. Bands are given as low, mid, high.

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 // Hands one buffer from the audio thread to a message-thread poller without
 // locks or allocation. The writer never waits: when the reader holds the buffer
@@ -46,6 +48,31 @@ public:
 
     // True while the reader holds the buffer.
     bool isBusy() const noexcept { return state.load (std::memory_order_acquire) == reading; }
+
+    // A host's prepare, on whatever thread it comes, while no block runs:
+    // takes the buffer for a resize once the reader has let go (it holds it
+    // for one push into the meters). False if the reader still holds it after
+    // a bounded wait: the buffer must then stay as it is. A true return must
+    // be followed by endResize(), which leaves no copy to read.
+    bool beginResize() noexcept
+    {
+        const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::milliseconds (500);
+
+        for (;;)
+        {
+            auto expected = state.load (std::memory_order_relaxed);
+
+            if (expected != reading && state.compare_exchange_weak (expected, writing, std::memory_order_acquire))
+                return true;
+
+            if (std::chrono::steady_clock::now() > giveUpAt)
+                return false;
+
+            std::this_thread::yield();
+        }
+    }
+
+    void endResize() noexcept { state.store (idle, std::memory_order_release); }
 
 private:
     enum State { idle, writing, ready, reading };

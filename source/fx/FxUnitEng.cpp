@@ -377,8 +377,7 @@ void QvKORVEL_FxUnitEng::runNodePath (juce::dsp::AudioBlock<float>& block, size_
     }
 }
 
-void QvKORVEL_FxUnitEng::runNode (juce::dsp::AudioBlock<float>& block, const juce::dsp::AudioBlock<float>& modView,
-                                  int numSamples)
+FxNodeParams QvKORVEL_FxUnitEng::currentNodeParams() const noexcept
 {
     FxNodeParams params;
     params.knob1 = nodeParams[0].load();
@@ -389,6 +388,13 @@ void QvKORVEL_FxUnitEng::runNode (juce::dsp::AudioBlock<float>& block, const juc
     params.button2 = nodeParams[5].load();
     params.button3 = nodeParams[6].load();
     params.button4 = nodeParams[7].load();
+    return params;
+}
+
+void QvKORVEL_FxUnitEng::runNode (juce::dsp::AudioBlock<float>& block, const juce::dsp::AudioBlock<float>& modView,
+                                  int numSamples)
+{
+    const auto params = currentNodeParams();
 
     const juce::dsp::ProcessContextReplacing<float> nodeContext (block);
     activeNode->processWithModulation (nodeContext, modView, &params, modulatedFlags, numSamples);
@@ -562,7 +568,30 @@ void QvKORVEL_FxUnitEng::buildRestoredNode()
     }
 
     restoredNode = makePreparedNode (type, spec);
+    settleOnControls (*restoredNode, spec);
     restoredType = type;
+}
+
+// A restored node starts where the state puts its controls, as one that has
+// been playing them would, rather than gliding in from its defaults over its
+// first blocks: one silent sample hands it the knobs, and a restart (prepare
+// and reset, as the engine restarts) lands every ramp there and forgets the
+// sample.
+void QvKORVEL_FxUnitEng::settleOnControls (QvFxUnitProcBase& node, const juce::dsp::ProcessSpec& spec)
+{
+    const auto params = currentNodeParams();
+
+    juce::AudioBuffer<float> silence ((int) juce::jlimit (1u, 2u, spec.numChannels), 1);
+    juce::AudioBuffer<float> noModulation (numModLanes, 1);
+    silence.clear();
+    noModulation.clear();
+    const bool unmodulated[numModulatedControls] {};
+
+    juce::dsp::AudioBlock<float> block (silence);
+    node.processWithModulation (juce::dsp::ProcessContextReplacing<float> (block), FxModBlock (noModulation),
+                                &params, unmodulated, 1);
+    node.prepare (spec);
+    node.reset();
 }
 
 void QvKORVEL_FxUnitEng::placeRestoredNode()

@@ -85,6 +85,8 @@ protected:
 
 private:
     std::unique_ptr<QvFxUnitProcBase> makePreparedNode (int fxType, const juce::dsp::ProcessSpec& spec);
+    void settleOnControls (QvFxUnitProcBase& node, const juce::dsp::ProcessSpec& spec);
+    FxNodeParams currentNodeParams() const noexcept;
     void updateType();
     void requestBuild (int fxType) noexcept;
     bool swapInPendingNode();

@@ -51,8 +51,10 @@ protected:
         hpToneLow = hpLow;
         hpToneHigh = 1000.0f;
 
-        // New filters and LFO: tune them from the knobs on the next block.
+        // New filters and LFO: tune them from the knobs on the next block,
+        // with the control-rate updates counted from its first sample.
         firstUpdate = true;
+        controlCountdown = 0;
     }
 
     // Sets the LFO to the exponential position of v in [lowHz, highHz].

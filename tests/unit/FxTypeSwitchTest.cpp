@@ -178,6 +178,59 @@ TEST (FxTypeSwitch, AHostStateHasItsTypesInPlaceBeforeTheNextBlock)
     EXPECT_EQ (edited.getEngine().getBand (0).getUnit (0).getActiveType(), 0) << "switched over the crossfade";
 }
 
+// Every type, restored by the host into a running processor right before a
+// render: it sounds, from the first sample, as the same state played for a
+// while and then restarted, when its node had long been in place and the
+// restart had made it forget what it heard.
+TEST (FxTypeSwitch, ARestoredTypeSoundsAsThatStateRestartedAfterPlaying)
+{
+    constexpr double audacityRate = 44100.0;
+    constexpr int block = 8192, masterType = 496;
+
+    auto play = [] (QvkorvelAudioProcessor& processor, int blocks)
+    {
+        std::vector<float> output;
+        juce::AudioBuffer<float> buffer (3, block);
+        juce::MidiBuffer midi;
+
+        for (int b = 0; b < blocks; ++b)
+        {
+            testhelpers::fillNoise (buffer, 0.3f, 100 + b);
+            processor.processBlock (buffer, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                output.insert (output.end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + block);
+        }
+
+        return output;
+    };
+
+    for (int type = 1; type < numFxTypes; ++type)
+    {
+        juce::MemoryBlock chunk;
+        {
+            QvkorvelAudioProcessor source;
+            source.setParameterValue (masterType, (float) type);
+            source.getStateInformation (chunk);
+        }
+
+        QvkorvelAudioProcessor restored, restarted;
+        restored.prepareToPlay (audacityRate, block);
+        restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
+
+        restarted.setNonRealtime (true);
+        restarted.prepareToPlay (audacityRate, block);
+        restarted.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        play (restarted, 2);
+        restarted.releaseResources();
+        restarted.setNonRealtime (false);
+        restarted.prepareToPlay (audacityRate, block);
+
+        const auto heard = play (restored, 3), expected = play (restarted, 3);
+        const auto difference = std::mismatch (heard.begin(), heard.end(), expected.begin()).first;
+        EXPECT_EQ (difference, heard.end()) << "type " << type << ": first difference at sample " << (difference - heard.begin());
+    }
+}
+
 TEST (FxTypeSwitch, RealNodesRenderOfflineTheSameHoweverBusyTheBuilderIs)
 {
     // Plate reverb, then simple delay, over noise: the real factory and real

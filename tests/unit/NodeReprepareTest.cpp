@@ -136,9 +136,11 @@ TEST (NodeReprepare, EveryTypeForgetsTheOldRate)
 // A restart at the same spec forgets everything a node heard: two nodes of a
 // type that ran for different lengths, with their controls still gliding from
 // the last change, sound the same bit for bit once prepared again. (The
-// plate's pre-delay and damping and the flanger's sweep range once kept the
-// point their glide had reached.)
-TEST (NodeReprepare, APrepareForgetsHowLongTheNodeRan)
+// plate's pre-delay and damping, the flanger's sweep range, the frequency
+// shifter's shift and the envelope shaper's shapes once kept the point their
+// glide had reached; the phaser, the plate's modulated allpasses and the
+// lo-fi's sample-and-hold the count to their next update.)
+TEST (NodeReprepare, ARestartForgetsHowLongTheNodeRan)
 {
     const FxNodeParams params { 0.85f, 0.6f, 0.1f, 0.7f, 0.0f, 1.0f, 0.0f, 0.0f };
     const juce::dsp::ProcessSpec spec { 48000.0, 256, 2 };
@@ -151,7 +153,8 @@ TEST (NodeReprepare, APrepareForgetsHowLongTheNodeRan)
         juce::AudioBuffer<float> noise (2, samplesHeard);
         testhelpers::fillNoise (noise, 0.5f, type);
         runNode (*node, noise, params, (int) spec.maximumBlockSize);
-        node->prepare (spec);
+        node->prepare (spec);   // a restart, as the engine makes one
+        node->reset();
         return node;
     };
 
@@ -165,8 +168,8 @@ TEST (NodeReprepare, APrepareForgetsHowLongTheNodeRan)
         if (type == 14)
             continue;
 
-        const auto a = runNode (*restartedAfter (type, 5 * 256), input, params, (int) spec.maximumBlockSize);
-        const auto b = runNode (*restartedAfter (type, 12 * 256), input, params, (int) spec.maximumBlockSize);
+        const auto a = runNode (*restartedAfter (type, 1), input, params, (int) spec.maximumBlockSize);
+        const auto b = runNode (*restartedAfter (type, 12 * 256 + 7), input, params, (int) spec.maximumBlockSize);
 
         for (int c = 0; c < 2; ++c)
             ASSERT_EQ (0, std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) input.getNumSamples()))

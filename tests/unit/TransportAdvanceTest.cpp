@@ -14,8 +14,8 @@ bool sameBits (double a, double b)
     return std::memcmp (&a, &b, sizeof (double)) == 0;
 }
 
-constexpr double inf = std::numeric_limits<double>::infinity();
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+constexpr double infiniteValue = std::numeric_limits<double>::infinity();
+constexpr double nanValue = std::numeric_limits<double>::quiet_NaN();
 } // namespace
 
 // The first piece of a block is the host's own block start: moving on by 0
@@ -24,8 +24,8 @@ constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 TEST (TransportAdvance, NoSamplesOnIsTheHostsPositionBitForBit)
 {
     const struct { double position, tempo, rate; } cases[] = {
-        { -0.0, 120.0, 48000.0 }, { 1.5, inf, 48000.0 }, { 1.5, notANumber, 48000.0 }, { 1.5, 120.0, 0.0 },
-        { notANumber, 120.0, 48000.0 }, { -inf, 120.0, 48000.0 },
+        { -0.0, 120.0, 48000.0 }, { 1.5, infiniteValue, 48000.0 }, { 1.5, nanValue, 48000.0 }, { 1.5, 120.0, 0.0 },
+        { nanValue, 120.0, 48000.0 }, { -infiniteValue, 120.0, 48000.0 },
     };
 
     for (const auto& c : cases)
@@ -81,7 +81,7 @@ TEST (TransportAdvance, TheBarStartMovesByWholeBarsOnceTheNextBarLineIsReached)
         { "no numerator", 0.0, 9.0, 0, 4, 0.0 },
         { "no denominator", 0.0, 9.0, 4, 0, 0.0 },
         { "a negative signature", 0.0, 9.0, -4, 4, 0.0 },
-        { "no position", 0.0, notANumber, 4, 4, 0.0 },
+        { "no position", 0.0, nanValue, 4, 4, 0.0 },
     };
 
     for (const auto& c : cases)
@@ -111,10 +111,10 @@ TEST (TransportAdvance, TheBarStartIsTheLastBarLineAtOrBeforeThePositionAcrossRo
 
             for (int bar = 1; bar < 40; ++bar)
             {
-                auto ppq = std::nextafter (barStart + bar * barLength, -inf);
-                ppq = std::nextafter (ppq, -inf);
+                auto ppq = std::nextafter (barStart + bar * barLength, -infiniteValue);
+                ppq = std::nextafter (ppq, -infiniteValue);
 
-                for (int step = 0; step < 5; ++step, ppq = std::nextafter (ppq, inf))
+                for (int step = 0; step < 5; ++step, ppq = std::nextafter (ppq, infiniteValue))
                 {
                     const auto start = transportadvance::barStartAt (barStart, ppq, s.numerator, s.denominator);
                     const auto bars = std::round ((start - barStart) / barLength);

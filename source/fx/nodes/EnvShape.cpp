@@ -62,6 +62,10 @@ void QvFxNode_EnvShape::prepare (const juce::dsp::ProcessSpec& spec)
     noderamp::prepare (outputRamp, spec.sampleRate, 0.001);
     noderamp::prepare (attackRamp, spec.sampleRate, 0.0001);
     noderamp::prepare (sustainRamp, spec.sampleRate, 0.0001);
+    // The shapes follow their ramps only while they move, and the ramps have
+    // just landed: shaped now, or a prepare in mid-glide left them there.
+    updateAttackShape();
+    updateSustainShape();
     setFixedCoefficients();
     reset();
 }

@@ -25,6 +25,8 @@ void QvFxNode_Lofi::reset()
     QvShaperNodeBase::reset();
     for (int c = 0; c < 2; ++c)
         errorAccumulator[c] = lastQuantised[c] = heldSample[c] = 0.0f;
+    // The next sample is held afresh, not the one a count left over from before.
+    holdCounter = 0;
 }
 
 float QvFxNode_Lofi::holdLengthFor (float knob, bool modulated) const

@@ -48,13 +48,14 @@ void QvFxNode_Phaser::prepare (const juce::dsp::ProcessSpec& spec)
     sweepLow = 400.0f / nyquist;
     sweepHigh = juce::jmax (8000.0f / nyquist, sweepLow);
 
+    // The sweep starts where a new node's does, not where the last one was.
     for (auto& channel : stages)
         for (auto& stage : channel)
         {
+            stage = PhaserStage {};
             stage.sampleRate = (float) fs;
             stage.invSampleRate = 1.0f / stage.sampleRate;
             stage.g = stageCoefficient (stage.f);
-            stage.state = 0.0f;
         }
     feedback[0] = feedback[1] = 0.0f;
 }

@@ -103,10 +103,12 @@ public:
         phase = 0.0f;
     }
 
+    // The sweep starts over, its delay taken at the next sample.
     void clear()
     {
         std::fill (buffer.begin(), buffer.end(), 0.0f);
         phase = 0.0f;
+        updateCounter = 0;
     }
 
     float process (float a) noexcept
