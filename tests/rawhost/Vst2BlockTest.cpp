@@ -46,9 +46,10 @@ TEST (RawVst2Blocks, LongerThanAnnouncedAndOutOfRangeSizesStayInsideTheHostsBuff
         { "1 announced, outputs share a buffer", 1, 0, 65536, Outputs::shared },
         { "16 announced, right output missing", 16, 0, 4096, Outputs::rightMissing },
         { "16 announced, separate outputs, a short last piece", 16, 0, 4096 + 5, Outputs::separate },
-        // The block size that counts is the one at resume: the temporary channels
-        // already exist when a larger one is announced.
+        // A block size announced while running prepares again: the temporary
+        // channels made for the first one already exist and must go with it.
         { "16 at resume, 4096 announced while running", 16, 4096, 4096, Outputs::shared },
+        { "4096 at resume, 16 announced while running", 4096, 16, 4096, Outputs::shared },
         { "0 announced", 0, 0, 512, Outputs::shared },
         { "-5 announced", -5, 0, 512, Outputs::shared },
         { "2^31-1 announced", INT_MAX, 0, 512, Outputs::shared },
