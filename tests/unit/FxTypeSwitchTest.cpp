@@ -227,7 +227,7 @@ TEST (FxTypeSwitch, ARestoredTypeSoundsAsThatStateRestartedAfterPlaying)
 
         const auto heard = play (restored, 3), expected = play (restarted, 3);
         const auto difference = std::mismatch (heard.begin(), heard.end(), expected.begin()).first;
-        EXPECT_EQ (difference, heard.end()) << "type " << type << ": first difference at sample " << (difference - heard.begin());
+        EXPECT_TRUE (difference == heard.end()) << "type " << type << ": first difference at sample " << (difference - heard.begin());
     }
 }
 
