@@ -34,4 +34,13 @@ namespace processingrange
     {
         return hostBlockSize < minBlockSize ? minBlockSize : (hostBlockSize > maxBlockSize ? maxBlockSize : hostBlockSize);
     }
+
+    // Whether a host's rate and maximum block, taken as above, are the ones
+    // processing was prepared with (the host's rate then, and the block size
+    // already taken): a host that sends them again asks for nothing new.
+    inline bool isPreparedFor (double hostRate, int hostBlockSize, double preparedHostRate, int preparedBlockSize) noexcept
+    {
+        return usableSampleRate (hostRate) == usableSampleRate (preparedHostRate)
+            && usableBlockSize (hostBlockSize) == preparedBlockSize;
+    }
 }

@@ -195,3 +195,25 @@ TEST (HostSpecRange, ARateOutsideTheRangeSoundsAsItsBound)
         }
     }
 }
+
+// A rate or block size a host sends again while on prepares nothing new when
+// it comes to the figures processing already runs at, as the range takes them
+// (both wrappers ask this before preparing again).
+TEST (HostSpecRange, FiguresSentAgainAreComparedAsTheyAreTaken)
+{
+    const struct { double rate; int block; double preparedRate; int preparedBlock; bool same; } cases[] = {
+        { 48000.0, 512, 48000.0, 512, true },
+        { 48000.0, 1024, 48000.0, 512, false },
+        { 96000.0, 512, 48000.0, 512, false },
+        { 2.0e6, 512, 1.0e6, 512, true },                 // both beyond the top: 768 kHz
+        { notANumber, 512, notANumber, 512, true },       // still no rate named
+        { 48000.0, 512, notANumber, 512, false },         // a rate named at last
+        { infinity, 512, -1.0, 512, true },
+        { 48000.0, INT_MAX, 48000.0, processingrange::maxBlockSize, true },
+        { 48000.0, -5, 48000.0, processingrange::minBlockSize, true },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (processingrange::isPreparedFor (c.rate, c.block, c.preparedRate, c.preparedBlock), c.same)
+            << c.rate << " Hz, " << c.block << " against " << c.preparedRate << " Hz, " << c.preparedBlock;
+}

@@ -344,9 +344,7 @@ qvk_juce_patch(VST/juce_VST_Wrapper.cpp
 
         const ScopedLock sl (processor->getCallbackLock());
 
-        if (! isProcessing
-             || (processingrange::usableSampleRate (sampleRate) == processingrange::usableSampleRate (resumedSampleRate)
-                  && (int32) processingrange::usableBlockSize (blockSize) == resumedBlockSize))
+        if (! isProcessing || processingrange::isPreparedFor (sampleRate, blockSize, resumedSampleRate, resumedBlockSize))
             return;
 
         suspend();

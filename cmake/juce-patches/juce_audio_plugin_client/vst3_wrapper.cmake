@@ -659,7 +659,8 @@ qvk_juce_patch(VST3/juce_VST3_Wrapper.cpp
         // silent. The prepare runs outside the lock, free to tell the host of
         // a new latency.
         auto& p = getPluginInstance();
-        const auto prepareAgain = active && ! isPlayingAt (newSetup.sampleRate, (int) newSetup.maxSamplesPerBlock);
+        const auto prepareAgain = active && ! processingrange::isPreparedFor (newSetup.sampleRate, (int) newSetup.maxSamplesPerBlock,
+                                                                              playingSampleRate, playingBlockSize);
 
         if (prepareAgain)
             p.suspendProcessing (true);
@@ -686,15 +687,6 @@ qvk_juce_patch(VST3/juce_VST3_Wrapper.cpp
         }
 
         return kResultTrue;
-    }
-
-    // Patched: whether the plug-in was last prepared to play at these figures,
-    // as the processor takes them (dsp/ProcessingRange.h).
-    bool isPlayingAt (double sampleRate, int maxSamplesPerBlock) const
-    {
-        return playingBlockSize > 0
-            && processingrange::usableSampleRate (sampleRate) == processingrange::usableSampleRate (playingSampleRate)
-            && processingrange::usableBlockSize (maxSamplesPerBlock) == playingBlockSize;
     }
 
     // Patched: the plug-in's own prepare, and the figures it plays at.
