@@ -130,11 +130,18 @@ void QvFxNode_FreqShifter::prepare (const juce::dsp::ProcessSpec& spec)
     // The shift follows its ramp only while it moves, and the ramp has just
     // landed: taken from it now, or a prepare in mid-glide left the shift
     // where the glide was. The oscillator starts over, as in a new node.
-    shiftHz = shiftFromKnob (shiftRamp.getTargetValue());
-    shiftNegative = shiftHz < 0.0f;
-    magnitudeRamp.setCurrentAndTargetValue (std::abs (shiftHz));
-    increment = shiftHz * oscInvSampleRate;
+    takeShift (shiftRamp.getTargetValue());
+    magnitudeRamp.setCurrentAndTargetValue (magnitudeRamp.getTargetValue());
     oscPhase = 0.0f;
+}
+
+// The oscillator's shift, and the magnitude it glides to, for a shift knob value.
+void QvFxNode_FreqShifter::takeShift (float knob)
+{
+    shiftHz = shiftFromKnob (knob);
+    shiftNegative = shiftHz < 0.0f;
+    magnitudeRamp.setTargetValue (std::abs (shiftHz));
+    increment = shiftHz * oscInvSampleRate;
 }
 
 void QvFxNode_FreqShifter::reset()
@@ -200,12 +207,7 @@ void QvFxNode_FreqShifter::runOscillator (int numSamples)
 void QvFxNode_FreqShifter::renderWet (const juce::dsp::ProcessContextReplacing<float>& context, int numSamples)
 {
     if (shiftRamp.isSmoothing())
-    {
-        shiftHz = shiftFromKnob (shiftRamp.getNextValue());
-        shiftNegative = shiftHz < 0.0f;
-        magnitudeRamp.setTargetValue (std::abs (shiftHz));
-        increment = shiftHz * oscInvSampleRate;
-    }
+        takeShift (shiftRamp.getNextValue());
 
     runOscillator (numSamples);
 

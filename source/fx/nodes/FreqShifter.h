@@ -40,6 +40,7 @@ private:
     void updateParams (const FxModBlock& modBlock, const FxNodeParams& params, const bool* modulatedFlags,
                        int numSamples);
     void renderWet (const juce::dsp::ProcessContextReplacing<float>& context, int numSamples);
+    void takeShift (float knob);
     void runOscillator (int numSamples);
 
     BlockRamp shiftRamp { 0.5f };
