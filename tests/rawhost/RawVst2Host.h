@@ -87,17 +87,19 @@ namespace rawvst2
             plugin->processReplacing (plugin, inputs, outputs, frames);
         }
 
+        std::string parameterName (int index)
+        {
+            char text[256] = {};
+            dispatch (effGetParamName, index, 0, text);
+            return text;
+        }
+
         // The index of the parameter named `name`; -1 if there is none.
         int findParameter (const char* name)
         {
             for (int i = 0; i < plugin->numParams; ++i)
-            {
-                char text[256] = {};
-                dispatch (effGetParamName, i, 0, text);
-
-                if (std::strcmp (text, name) == 0)
+                if (parameterName (i) == name)
                     return i;
-            }
 
             return -1;
         }
@@ -105,13 +107,6 @@ namespace rawvst2
         void setParameter (int index, float value)  { plugin->setParameter (plugin, index, value); }
         float getParameter (int index)              { return plugin->getParameter (plugin, index); }
         int numParameters() const noexcept          { return plugin->numParams; }
-
-        std::string parameterName (int index)
-        {
-            char text[256] = {};
-            dispatch (effGetParamName, index, 0, text);
-            return text;
-        }
 
         // The whole state as a host saves it with a project (effGetChunk, index 0),
         // copied out: the plug-in frees its copy later.

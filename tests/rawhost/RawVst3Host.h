@@ -587,6 +587,17 @@ namespace rawvst3
         Side inputs, outputs;
     };
 
+    // A title as ASCII (the plug-in's titles are).
+    inline std::string titleText (const Vst::String128 title)
+    {
+        std::string text;
+
+        for (size_t n = 0; n < 128 && title[n] != 0; ++n)
+            text += (char) title[n];
+
+        return text;
+    }
+
     //==========================================================================
     // The edit controller, created and initialised with `context`.
     class Controller
@@ -648,15 +659,7 @@ namespace rawvst3
             {
                 Vst::ParameterInfo info {};
 
-                if (controller->getParameterInfo (i, info) != kResultTrue)
-                    continue;
-
-                size_t n = 0;
-
-                while (title[n] != 0 && n < 128 && info.title[n] == (Vst::TChar) title[n])
-                    ++n;
-
-                if (title[n] == 0 && n < 128 && info.title[n] == 0)
+                if (controller->getParameterInfo (i, info) == kResultTrue && titleText (info.title) == title)
                 {
                     id = info.id;
                     return true;
@@ -672,14 +675,4 @@ namespace rawvst3
         IPtr<Vst::IConnectionPoint> ownPoint, peer;
     };
 
-    // A title as ASCII (the plug-in's titles are).
-    inline std::string titleText (const Vst::String128 title)
-    {
-        std::string text;
-
-        for (size_t n = 0; n < 128 && title[n] != 0; ++n)
-            text += (char) title[n];
-
-        return text;
-    }
 }

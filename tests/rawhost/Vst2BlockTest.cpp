@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "HostSettings.h"
-#include "RawVst2Host.h"
+#include "HostRender.h"
 
 #include <algorithm>
 #include <climits>
@@ -175,18 +174,8 @@ namespace
     {
         rawvst2::Instance plugin;
 
-        if (! plugin.isOpen())
+        if (! plugin.isOpen() || ! rawhost::apply (plugin, setting))
             return {};
-
-        for (const auto& [name, value] : setting)
-        {
-            const auto index = plugin.findParameter (name);
-
-            if (index < 0)
-                return {};
-
-            plugin.setParameter (index, (float) value);
-        }
 
         // Offline an FX type switch completes within its block, in both instances alike.
         plugin.setOffline (true);

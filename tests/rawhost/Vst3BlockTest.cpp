@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "HostSettings.h"
-#include "RawVst3Host.h"
+#include "HostRender.h"
 
 #include <climits>
 #include <cmath>
@@ -71,22 +70,11 @@ namespace
     IPtr<rawvst3::ParameterChanges> changesFor (rawvst3::Plugin& plugin, const Setting& setting)
     {
         rawvst3::Controller controller;
-        auto changes = rawvst3::make<rawvst3::ParameterChanges>();
 
         if (controller.connect (plugin.component) != kResultTrue)
             return nullptr;
 
-        for (const auto& [title, value] : setting)
-        {
-            Vst::ParamID id = 0;
-
-            if (! controller.findParameter (title, id))
-                return nullptr;
-
-            changes->set (id, value);
-        }
-
-        return changes;
+        return rawhost::changesByTitle (controller, setting);
     }
 
     // Plays `total` samples of noise in host blocks of `blockSize`, each sent
