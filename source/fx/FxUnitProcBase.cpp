@@ -20,6 +20,37 @@ bool allFinite (const float* x, int n) noexcept
 
     return nonFinite == 0;
 }
+
+// A node prepared again at the spec it has allocates nothing, so the audio
+// thread may restart it: its parts are set back to new, keeping storage, and
+// its work blocks are kept while their shape holds.
+template <typename Part>
+void renew (std::unique_ptr<Part>& part)
+{
+    if (part == nullptr)
+        part = std::make_unique<Part>();
+    else
+        *part = Part {};
+}
+
+void renew (std::unique_ptr<Phasor>& phasor)
+{
+    if (phasor == nullptr)
+    {
+        phasor = std::make_unique<Phasor>();
+        return;
+    }
+
+    auto work = std::move (phasor->workBuffer);
+    *phasor = Phasor {};
+    phasor->workBuffer = std::move (work);
+}
+
+void shapeBlock (juce::HeapBlock<char>& data, juce::dsp::AudioBlock<float>& block, size_t channels, size_t samples)
+{
+    if (block.getNumChannels() != channels || block.getNumSamples() != samples)
+        block = juce::dsp::AudioBlock<float> (data, channels, samples);
+}
 } // namespace
 
 QvFxUnitProcBase::QvFxUnitProcBase() = default;
@@ -45,8 +76,8 @@ void QvFxUnitProcBase::setTempo (float bpm)
 
 bool QvFxUnitProcBase::prepareToneFilters (const juce::dsp::ProcessSpec& spec)
 {
-    hpToneFilter = std::make_unique<ToneFilter>();
-    lpToneFilter = std::make_unique<ToneFilter>();
+    renew (hpToneFilter);
+    renew (lpToneFilter);
     prepareOnePole (*hpToneFilter, processSpec);
     prepareOnePole (*lpToneFilter, spec);
     return hpToneFilter != nullptr && lpToneFilter != nullptr;
@@ -54,23 +85,23 @@ bool QvFxUnitProcBase::prepareToneFilters (const juce::dsp::ProcessSpec& spec)
 
 bool QvFxUnitProcBase::prepareLfo (const juce::dsp::ProcessSpec& spec)
 {
-    FxNodeLfo = std::make_unique<Phasor>();
+    renew (FxNodeLfo);
     const float lfoBpm = juce::jmax (tempoBpm, 10.0f);
     FxNodeLfo->bpm = lfoBpm;
     FxNodeLfo->samplesPerBeat = FxNodeLfo->sampleRate * 60.0f / lfoBpm;
     preparePhasor (*FxNodeLfo, processSpec);
 
-    lfoWork = juce::dsp::AudioBlock<float> (lfoWorkData, 2, (size_t) spec.maximumBlockSize);
+    shapeBlock (lfoWorkData, lfoWork, 2, (size_t) spec.maximumBlockSize);
     lfoWork.clear();
     return FxNodeLfo != nullptr && lfoWork.getNumSamples() > 0;
 }
 
 bool QvFxUnitProcBase::prepareFollower (const juce::dsp::ProcessSpec& spec, float riseSeconds, float fallSeconds)
 {
-    followerWork = juce::dsp::AudioBlock<float> (followerData, 2, (size_t) spec.maximumBlockSize);
+    shapeBlock (followerData, followerWork, 2, (size_t) spec.maximumBlockSize);
     followerWork.clear();
 
-    slewFollower = std::make_unique<SlewSmoother>();
+    renew (slewFollower);
     slewFollower->sampleRate = (float) processSpec.sampleRate;
     slewFollower->coefRise = 1.0f / juce::jmax (riseSeconds * slewFollower->sampleRate, 10.0f);
     slewFollower->coefFall = 1.0f / juce::jmax (fallSeconds * slewFollower->sampleRate, 10.0f);
@@ -98,7 +129,7 @@ bool QvFxUnitProcBase::prepareRingBuffer (int length)
     }
 
     ringLastIndex = length - 1;
-    ringBuffer = juce::dsp::AudioBlock<float> (ringData, 2, (size_t) length);
+    shapeBlock (ringData, ringBuffer, 2, (size_t) length);
 
     for (int c = 0; c < 2; ++c)
     {

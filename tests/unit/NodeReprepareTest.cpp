@@ -139,7 +139,8 @@ TEST (NodeReprepare, EveryTypeForgetsTheOldRate)
 // plate's pre-delay and damping, the flanger's sweep range, the frequency
 // shifter's shift and the envelope shaper's shapes once kept the point their
 // glide had reached; the phaser, the plate's modulated allpasses and the
-// lo-fi's sample-and-hold the count to their next update.)
+// lo-fi's sample-and-hold the count to their next update.) The restart
+// allocates nothing, so the audio thread may make one.
 TEST (NodeReprepare, ARestartForgetsHowLongTheNodeRan)
 {
     const FxNodeParams params { 0.85f, 0.6f, 0.1f, 0.7f, 0.0f, 1.0f, 0.0f, 0.0f };
@@ -153,8 +154,11 @@ TEST (NodeReprepare, ARestartForgetsHowLongTheNodeRan)
         juce::AudioBuffer<float> noise (2, samplesHeard);
         testhelpers::fillNoise (noise, 0.5f, type);
         runNode (*node, noise, params, (int) spec.maximumBlockSize);
+
+        allocation::Guard guard;
         node->prepare (spec);   // a restart, as the engine makes one
         node->reset();
+        EXPECT_EQ (guard.count(), 0u) << "type " << type;
         return node;
     };
 
@@ -163,13 +167,16 @@ TEST (NodeReprepare, ARestartForgetsHowLongTheNodeRan)
 
     for (int type = 0; type < numFxTypes; ++type)
     {
+        auto shortRun = restartedAfter (type, 1);
+        auto longRun = restartedAfter (type, 12 * 256 + 7);
+
         // The pitch shifter's taps keep their positions through a restart (they
         // hold no audio): where they wandered depends on how long it ran.
         if (type == 14)
             continue;
 
-        const auto a = runNode (*restartedAfter (type, 1), input, params, (int) spec.maximumBlockSize);
-        const auto b = runNode (*restartedAfter (type, 12 * 256 + 7), input, params, (int) spec.maximumBlockSize);
+        const auto a = runNode (*shortRun, input, params, (int) spec.maximumBlockSize);
+        const auto b = runNode (*longRun, input, params, (int) spec.maximumBlockSize);
 
         for (int c = 0; c < 2; ++c)
             ASSERT_EQ (0, std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) input.getNumSamples()))
