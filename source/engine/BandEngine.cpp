@@ -59,24 +59,62 @@ void QvKORVEL_BandEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
     workBlock.setSize (2, bufferLength);
     workBlock.clear();
 
-    // Every ramp snaps to its control's present value: a loaded session starts
-    // at its gains, pan, width and mute instead of gliding in from unity.
-    updateBandTargets();
-
-    // A rate change keeps the present width.
     sideGainRamp.reset (spec.sampleRate, widthRampSeconds);
     midGainRamp.reset (spec.sampleRate, widthRampSeconds);
-    snapWidthRamps();
 
     for (auto* ramp : { &inGainRamp, &outGainRamp, &panLeftRamp, &panRightRamp })
         ramp->reset (spec.sampleRate, gainRampSeconds);
 
     muteFadeRamp.reset (spec.sampleRate, muteFadeSeconds);
-
-    // A session that loads bypassed starts bypassed; an order change under way lands now.
     bypassFade.reset (spec.sampleRate, bypassFadeSeconds);
-    bypassFade.setCurrentAndTargetValue (bypassed.load() ? 1.0f : 0.0f);
     orderFade.reset (spec.sampleRate, orderFadeSeconds);
+
+    // A loaded session starts at its gains, pan, width, mute, bypass and FX
+    // order instead of gliding in from unity.
+    landOnControls();
+    reset();
+}
+
+void QvKORVEL_BandEngine::landOnControls() noexcept
+{
+    updateBandTargets();
+    snapWidthRamps();
+
+    for (auto* ramp : { &inGainRamp, &outGainRamp, &panLeftRamp, &panRightRamp, &muteFadeRamp, &bypassFade })
+        ramp->setCurrentAndTargetValue (ramp->getTargetValue());
+
+    takePendingOrderAtOnce();
+
+    for (auto& unit : units)
+        unit->landOnControls();
+}
+
+void QvKORVEL_BandEngine::snapWidthRamps() noexcept
+{
+    midGainRamp.setCurrentAndTargetValue (midGainForWidth (currentWidth));
+    sideGainRamp.setCurrentAndTargetValue (sideGainForWidth (currentWidth));
+}
+
+// No audio to hide the change in: the order asked for plays at once, and a
+// dip under way ends there.
+void QvKORVEL_BandEngine::takePendingOrderAtOnce() noexcept
+{
+    if (pendingOrderFlag.load())
+    {
+        // A writer holding the lock leaves its order to the usual dip.
+        const juce::ScopedTryLock lock (orderLock);
+
+        if (lock.isLocked())
+        {
+            pendingOrderFlag.store (false);
+
+            if (isPermutationOfUnits (pendingUnitOrder))
+            {
+                nextUnitOrder = pendingUnitOrder;
+                orderSwapCountdown = 1;
+            }
+        }
+    }
 
     if (orderSwapCountdown > 0)
     {
@@ -84,13 +122,7 @@ void QvKORVEL_BandEngine::prepare (const juce::dsp::ProcessSpec& newSpec)
         orderSwapCountdown = 0;
     }
 
-    reset();
-}
-
-void QvKORVEL_BandEngine::snapWidthRamps() noexcept
-{
-    midGainRamp.setCurrentAndTargetValue (midGainForWidth (currentWidth));
-    sideGainRamp.setCurrentAndTargetValue (sideGainForWidth (currentWidth));
+    orderFade.setCurrentAndTargetValue (1.0f);
 }
 
 void QvKORVEL_BandEngine::reset()

@@ -45,6 +45,12 @@ public:
     // order that is not a permutation of 0..4 is ignored there.
     void setPendingOrder (const UnitOrder& order);
 
+    // Starts every control where it stands: gains, width, pan, mute and
+    // bypass land on their values, an FX order asked for takes over without
+    // its dip, and each unit lands too. Allocates nothing: the audio thread
+    // calls it for the first block after a prepare, which calls it too.
+    void landOnControls() noexcept;
+
     void setTempo (float bpm);
     // Audio thread: the host renders offline (FX type switches wait for their node).
     void setNonRealtime (bool isOffline) noexcept;
@@ -73,6 +79,7 @@ private:
     void mixBypass (const juce::dsp::AudioBlock<float>& block) noexcept;
     void applyWidth (const juce::dsp::AudioBlock<float>& block) noexcept;
     void snapWidthRamps() noexcept;
+    void takePendingOrderAtOnce() noexcept;
 
     juce::SharedResourcePointer<BandCtrlParamIds> bandCtrlIdTable;
     juce::dsp::ProcessSpec spec { 44100.0, 0, 2 };

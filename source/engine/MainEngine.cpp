@@ -70,6 +70,7 @@ void QvKORVEL_MainEngine::prepare (const juce::dsp::ProcessSpec& spec)
             band->prepare (bandSpec);
 
         reset();
+        landOnControls();
         return;
     }
 
@@ -117,6 +118,36 @@ void QvKORVEL_MainEngine::prepare (const juce::dsp::ProcessSpec& spec)
     modDisplayFeed.prepare (spec.sampleRate);
 
     reset();
+    landOnControls();
+}
+
+// What no block has played yet starts where its control stands. Nothing here
+// allocates; a unit restarts its node only when its knobs or the tempo moved.
+void QvKORVEL_MainEngine::landOnControls()
+{
+    landOnNextBlock = true;
+    master.landOnControls();
+
+    for (auto& lfo : lfoEngines)
+        lfo->landOnControls();
+
+    for (auto& env : envEngines)
+        env->landOnControls();
+
+    macroEngine->landOnControls();
+
+    for (auto& band : bands)
+        band->landOnControls();
+
+    masterFxUnit->landOnControls();
+    eq.landOnControls();
+
+    // The limiter plays, or not, from the first sample: its look-ahead holds
+    // nothing yet, so there is no step to hide.
+    const bool on = limiterOn.load();
+    limiterMix.setCurrentAndTargetValue (on ? 1.0f : 0.0f);
+    limiterRunning = on;
+    limiterFadeDelay = 0;
 }
 
 template <typename Fn>
@@ -178,6 +209,13 @@ void QvKORVEL_MainEngine::renderBlock (juce::dsp::AudioBlock<float>& mainIn, juc
     float positionPpq = 0.0f;
     bool isPlaying = false;
     updateHostPosition (positionPpq, isPlaying);
+
+    // After the tempo: synced times start at the host's.
+    if (landOnNextBlock)
+    {
+        landOnControls();
+        landOnNextBlock = false;
+    }
 
     // 3-4. Modulation sources (the followers hear the input before any gain), then the waveform view.
     runModulationSources (main, sidechain, positionPpq, isPlaying, numSamples);

@@ -50,6 +50,10 @@ public:
                          juce::Value* modSignalValues);
     ~QvKORVEL_MainEngine() override;
 
+    // Every control starts where it stands after a prepare, and again at the
+    // first block after it: what a host set in between (a state, a chunk,
+    // parameters one by one) plays from that block's first sample, as if it
+    // had come before the prepare. Changes after a block has played glide.
     void prepare (const juce::dsp::ProcessSpec& spec);
     void renderBlock (juce::dsp::AudioBlock<float>& main, juce::dsp::AudioBlock<float>& sidechain);
     void reset() override;
@@ -116,6 +120,7 @@ private:
                                float positionPpq, bool isPlaying, int numSamples);
     void feedWaveform (int numSamples);
     void passRenderModeToUnits();
+    void landOnControls();
     void runLimiter (juce::dsp::AudioBlock<float>& main, int numChannels, int numSamples);
     void sumBands (juce::dsp::AudioBlock<float>& main, int numChannels, int numSamples);
     juce::dsp::AudioBlock<float> bandBlock (int band, int numChannels, int numSamples);
@@ -141,6 +146,7 @@ private:
 
     bool waveformFeedFed = false;
     bool transportWasStopped = true;
+    bool landOnNextBlock = false;   // no block has run since the last prepare
 
     QvMasterSection master;
     QvLimiter limiter;

@@ -4,7 +4,17 @@
 void QvMasterSection::prepare (double sampleRate)
 {
     for (auto* ramp : { &inGainRamp, &outGainRamp, &panLeftRamp, &panRightRamp })
-        ramp->reset (sampleRate, rampSeconds);   // also snaps the value to the target
+        ramp->reset (sampleRate, rampSeconds);
+
+    landOnControls();
+}
+
+void QvMasterSection::landOnControls() noexcept
+{
+    updateTargets();
+
+    for (auto* ramp : { &inGainRamp, &outGainRamp, &panLeftRamp, &panRightRamp })
+        ramp->setCurrentAndTargetValue (ramp->getTargetValue());
 }
 
 void QvMasterSection::updateTargets() noexcept

@@ -16,11 +16,14 @@ public:
     void setOutValue (float v) noexcept { outValue.exchange (v); }
     void setPanValue (float v) noexcept { panValue.exchange (v); }
 
-    // Sets the ramp length and snaps every ramp to its target.
+    // Sets the ramp length and starts every ramp at its control's value.
     void prepare (double sampleRate);
 
     // Audio thread, first thing in a block.
     void updateTargets() noexcept;
+
+    // Every ramp at its control's value, without a glide.
+    void landOnControls() noexcept;
 
     void applyInputGain (juce::dsp::AudioBlock<float>& block) noexcept;
     // A mono block gets only the left pan gain.

@@ -98,32 +98,44 @@ void Qv3BandEQ::prepare (const juce::dsp::ProcessSpec& newSpec)
 
     const int controlSteps = (int) std::floor (spec.sampleRate * controlRampSeconds);
 
-    // Every control starts at its parameter's present value, so nothing
-    // glides (or bursts) in from a construction value after a load.
+    for (auto& c : controls)
+    {
+        c.gain.reset (controlSteps);
+        c.freq.reset (controlSteps);
+    }
+
+    onOffRamp.reset ((int) std::floor (spec.sampleRate * onOffRampSeconds));
+
+    dryBuffer.setSize ((int) spec.numChannels, (int) spec.maximumBlockSize, false, false, true);
+    dryBuffer.clear();
+
+    // Nothing glides (or bursts) in from a construction value after a load.
+    landOnControls();
+    reset();
+}
+
+void Qv3BandEQ::landOnControls() noexcept
+{
     for (int s = 0; s < numStages; ++s)
     {
         float freqValue = 0.5f, gainValue = 0.5f;
         readStore (s, freqValue, gainValue);
 
         auto& c = controls[(size_t) s];
-        c.gain.reset (controlSteps);
-        c.freq.reset (controlSteps);
         c.gain.setCurrentAndTargetValue (gainValue);
         c.freq.setCurrentAndTargetValue (freqValue);
-
         setStageCoefficients (s, freqValue, gainValue);
     }
 
-    // Starts in the switch position of the parameter: bypassed when off.
+    // In the switch position of the parameter: bypassed when off. Filters
+    // switched off this way restart from silence, as after a prepare.
     const bool on = eqParams->on.load();
-    onOffRamp.reset ((int) std::floor (spec.sampleRate * onOffRampSeconds));
     onOffRamp.setCurrentAndTargetValue (on ? 1.0f : 0.0f);
+
+    if (filtersWereOn && ! on)
+        reset();
+
     filtersWereOn = on;
-
-    dryBuffer.setSize ((int) spec.numChannels, (int) spec.maximumBlockSize, false, false, true);
-    dryBuffer.clear();
-
-    reset();
 }
 
 void Qv3BandEQ::reset()

@@ -18,6 +18,11 @@ public:
     void process (const juce::dsp::ProcessContextReplacing<float>& context) override;
     void reset() override;
 
+    // Every control and the on/off switch at their parameters' values, the
+    // filters tuned there, without a glide. Allocates nothing: the audio
+    // thread calls it for the first block after a prepare, which calls it too.
+    void landOnControls() noexcept;
+
     enum StageIndex { lowShelf, peak, highShelf, numStages };
 
     struct FreqRange { float low, high; };

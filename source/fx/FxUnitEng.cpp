@@ -25,6 +25,30 @@ bool isEmptyType (int fxType)
     // Out-of-range types get the empty node, so they sound like the empty type.
     return fxType <= 0 || fxType >= numFxTypes;
 }
+
+bool sameParams (const FxNodeParams& a, const FxNodeParams& b) noexcept
+{
+    return a.knob1 == b.knob1 && a.knob2 == b.knob2 && a.knob3 == b.knob3 && a.knob4 == b.knob4
+        && a.button1 == b.button1 && a.button2 == b.button2 && a.button3 == b.button3 && a.button4 == b.button4;
+}
+
+// A node starts where its controls put it, as one that has been playing them
+// would, rather than gliding in from its defaults over its first blocks: one
+// silent sample hands it the knobs, and a restart (prepare at the spec it has
+// and reset, as the engine restarts) lands every ramp there and forgets the
+// sample. Allocates nothing for a node already prepared at spec.
+void settleNode (QvFxUnitProcBase& node, const juce::dsp::ProcessSpec& spec, const FxNodeParams& params,
+                 juce::dsp::AudioBlock<float> silentSample, const FxModBlock& quietLanes)
+{
+    silentSample.clear();
+    quietLanes.clear();
+    const bool unmodulated[numModulatedControls] {};
+
+    node.processWithModulation (juce::dsp::ProcessContextReplacing<float> (silentSample), quietLanes, &params,
+                                unmodulated, 1);
+    node.prepare (spec);
+    node.reset();
+}
 } // namespace
 
 QvKORVEL_FxUnitEng::QvKORVEL_FxUnitEng (int band, int unit, ModSlotTable* slotTable,
@@ -117,6 +141,9 @@ void QvKORVEL_FxUnitEng::prepare (const juce::dsp::ProcessSpec& spec)
 {
     builder->ensureRunning();
 
+    // First, as the node settles in them below.
+    allocateBuffers ((int) spec.maximumBlockSize);
+
     {
         // Nodes are sized for the spec they were prepared with: prepare them
         // again when it changes. The host's prepare is not on the audio
@@ -141,21 +168,11 @@ void QvKORVEL_FxUnitEng::prepare (const juce::dsp::ProcessSpec& spec)
         }
     }
 
-    allocateBuffers ((int) spec.maximumBlockSize);
-
-    // The mix starts where its parameter stands: gliding in from 0.5 would
-    // fade every unit in from 0.82 (the empty type) after each prepare.
     const double sampleRate = spec.sampleRate;
-    const float m = mix.load();
     dryGain.reset (sampleRate, 0.08);
-    dryGain.setCurrentAndTargetValue (std::pow (1.0f - m, 0.7f));
     wetGain.reset (sampleRate, 0.08);
-    wetGain.setCurrentAndTargetValue (std::pow (m, 0.7f));
-    mixOfGainTargets = m;
     onGain.reset (sampleRate, 0.001);
     offGain.reset (sampleRate, 0.001);
-    onGain.setTargetValue (isOn.load() ? 1.0f : 0.0f);
-    offGain.setTargetValue (isOn.load() ? 0.0f : 1.0f);
     outputFade.reset (sampleRate, typeFadeSeconds);
 
     // The same floor as the fade ramp's own length.
@@ -173,6 +190,47 @@ void QvKORVEL_FxUnitEng::prepare (const juce::dsp::ProcessSpec& spec)
     {
         outputFade.setCurrentAndTargetValue (1.0f);
     }
+
+    // The mix, the switch and the node start where their controls stand:
+    // gliding in from a construction value would, for one, fade every unit in
+    // from 0.82 (the empty type) after each prepare. The node's ramps may hold
+    // values of the old rate, so it settles again whatever its knobs.
+    activeNodeSettled = false;
+    landOnControls();
+}
+
+void QvKORVEL_FxUnitEng::landOnControls()
+{
+    const bool on = isOn.load();
+    onGain.setCurrentAndTargetValue (on ? 1.0f : 0.0f);
+    offGain.setCurrentAndTargetValue (on ? 0.0f : 1.0f);
+
+    const float m = mix.load();
+    dryGain.setCurrentAndTargetValue (std::pow (1.0f - m, 0.7f));
+    wetGain.setCurrentAndTargetValue (std::pow (m, 0.7f));
+    mixOfGainTargets = m;
+
+    if (tempoChanged)
+    {
+        tempoChanged = false;
+        activeNode->setTempo (tempoBpm.load());
+    }
+
+    // A node restart costs a clear of its lines: only when its controls moved.
+    const auto params = currentNodeParams();
+
+    if (! activeNodeSettled || ! sameParams (params, settledParams) || tempoBpm.load() != settledTempo)
+        settleActiveNode (params);
+}
+
+void QvKORVEL_FxUnitEng::settleActiveNode (const FxNodeParams& params)
+{
+    const auto channels = (size_t) juce::jlimit (1u, 2u, processSpec.numChannels);
+    settleNode (*activeNode, processSpec, params, dryBuffer.getSubsetChannelBlock (0, channels).getSubBlock (0, 1),
+                modBlock.getSubBlock (0, 1));
+    activeNodeSettled = true;
+    settledParams = params;
+    settledTempo = tempoBpm.load();
 }
 
 void QvKORVEL_FxUnitEng::reset()
@@ -274,6 +332,7 @@ bool QvKORVEL_FxUnitEng::swapInPendingNode()
     std::swap (activeNode, pendingNode);
     std::swap (activeType, pendingType);
     activeNodeIsNone = dynamic_cast<QvFxNode_None*> (activeNode.get()) != nullptr;
+    activeNodeSettled = false;   // it glides in on its fade from the builder's defaults
     pendingSerial.store (0, std::memory_order_release);
     nodeLock.exit();
 
@@ -567,31 +626,15 @@ void QvKORVEL_FxUnitEng::buildRestoredNode()
         restoredSpecGeneration = specGeneration;
     }
 
+    restoredTempo = tempoBpm.load();
     restoredNode = makePreparedNode (type, spec);
-    settleOnControls (*restoredNode, spec);
-    restoredType = type;
-}
+    restoredParams = currentNodeParams();
 
-// A restored node starts where the state puts its controls, as one that has
-// been playing them would, rather than gliding in from its defaults over its
-// first blocks: one silent sample hands it the knobs, and a restart (prepare
-// and reset, as the engine restarts) lands every ramp there and forgets the
-// sample.
-void QvKORVEL_FxUnitEng::settleOnControls (QvFxUnitProcBase& node, const juce::dsp::ProcessSpec& spec)
-{
-    const auto params = currentNodeParams();
-
+    // In buffers of its own: this thread may run beside a block.
     juce::AudioBuffer<float> silence ((int) juce::jlimit (1u, 2u, spec.numChannels), 1);
     juce::AudioBuffer<float> noModulation (numModLanes, 1);
-    silence.clear();
-    noModulation.clear();
-    const bool unmodulated[numModulatedControls] {};
-
-    juce::dsp::AudioBlock<float> block (silence);
-    node.processWithModulation (juce::dsp::ProcessContextReplacing<float> (block), FxModBlock (noModulation),
-                                &params, unmodulated, 1);
-    node.prepare (spec);
-    node.reset();
+    settleNode (*restoredNode, spec, restoredParams, juce::dsp::AudioBlock<float> (silence), FxModBlock (noModulation));
+    restoredType = type;
 }
 
 void QvKORVEL_FxUnitEng::placeRestoredNode()
@@ -610,6 +653,9 @@ void QvKORVEL_FxUnitEng::placeRestoredNode()
             std::swap (activeNode, restoredNode);
             activeType = type;
             activeNodeIsNone = dynamic_cast<QvFxNode_None*> (activeNode.get()) != nullptr;
+            activeNodeSettled = restoredSpecGeneration == specGeneration;
+            settledParams = restoredParams;
+            settledTempo = restoredTempo;
             swapped = true;
         }
         else if (type != activeType)

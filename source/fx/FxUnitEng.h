@@ -71,6 +71,13 @@ public:
     void placeRestoredNode();
     void dropReplacedNode();
 
+    // Starts every control where it stands: the mix, the on/off switch and
+    // the node's ramps (its knobs and tempo) land on their values instead of
+    // gliding there. A type switch asked for goes on as it would. Allocates
+    // nothing: the audio thread calls it for the first block after a prepare,
+    // which calls it too.
+    void landOnControls();
+
     // FX type of the node that plays (audio thread).
     int getActiveType() const noexcept { return activeType; }
 
@@ -85,7 +92,7 @@ protected:
 
 private:
     std::unique_ptr<QvFxUnitProcBase> makePreparedNode (int fxType, const juce::dsp::ProcessSpec& spec);
-    void settleOnControls (QvFxUnitProcBase& node, const juce::dsp::ProcessSpec& spec);
+    void settleActiveNode (const FxNodeParams& params);
     FxNodeParams currentNodeParams() const noexcept;
     void updateType();
     void requestBuild (int fxType) noexcept;
@@ -168,6 +175,14 @@ private:
     std::unique_ptr<QvFxUnitProcBase> restoredNode;
     int restoredType = 0;
     int restoredSpecGeneration = 0;
+    FxNodeParams restoredParams;
+    float restoredTempo = 0.0f;
+
+    // The knobs and tempo the active node's ramps stand on, when it was last
+    // settled at the spec it plays (audio thread, and while no block runs).
+    bool activeNodeSettled = false;
+    FxNodeParams settledParams;
+    float settledTempo = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QvKORVEL_FxUnitEng)
 };

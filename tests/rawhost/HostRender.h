@@ -5,8 +5,10 @@
 #include "RawVst3Host.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // What several raw-host tests do with either format: a chunk or state made by
@@ -120,9 +122,11 @@ namespace rawhost
         return result;
     }
 
-    // The same through the VST3 build, every block in `processMode`; empty if a block is refused.
+    // The same through the VST3 build, every block in `processMode`, the
+    // first one carrying `firstChanges` (if any); empty if a block is refused.
     inline Render render (rawvst3::Plugin& plugin, int blocks, int frames,
-                          Steinberg::int32 processMode = Steinberg::Vst::kRealtime)
+                          Steinberg::int32 processMode = Steinberg::Vst::kRealtime,
+                          Steinberg::Vst::IParameterChanges* firstChanges = nullptr)
     {
         using namespace Steinberg;
         rawvst3::Buffers buffers (plugin, frames);
@@ -139,6 +143,7 @@ namespace rawhost
 
             auto data = buffers.data (frames);
             data.processMode = processMode;
+            data.inputParameterChanges = b == 0 ? firstChanges : nullptr;
 
             if (plugin.process (data) != kResultTrue)
                 return {};
@@ -150,8 +155,9 @@ namespace rawhost
         return result;
     }
 
-    // Where `tested` first differs from `expected`, in words; empty if nowhere.
-    inline std::string firstDifference (const Render& expected, const Render& tested)
+    // Where `tested` first differs from `expected` by more than `tolerance`,
+    // in words; empty if nowhere.
+    inline std::string firstDifference (const Render& expected, const Render& tested, float tolerance = 0.0f)
     {
         if (expected.frames != tested.frames || expected.channels != tested.channels
             || expected.samples.size() != tested.samples.size())
@@ -159,7 +165,7 @@ namespace rawhost
 
         for (size_t i = 0; i < expected.samples.size(); ++i)
         {
-            if (expected.samples[i] == tested.samples[i])
+            if (expected.samples[i] == tested.samples[i] || std::abs (expected.samples[i] - tested.samples[i]) <= tolerance)
                 continue;
 
             const auto perBlock = (size_t) (expected.frames * expected.channels);
@@ -230,6 +236,10 @@ namespace rawhost
 
         // effSetChunk or setState.
         virtual void restore (const std::vector<char>& state) = 0;
+        // Each parameter found by its name (VST2) or title (VST3), one by one:
+        // VST2 effSetParameter at once, VST3 in the next block's parameter
+        // changes, as a host sends them. False if one is not found.
+        virtual bool setParameters (const Setting& setting) = 0;
         // VST2 initialDelay, VST3 getLatencySamples().
         virtual int latency() = 0;
         virtual Render play (int blocks, int frames) = 0;
@@ -261,6 +271,7 @@ namespace rawhost
         }
 
         void restore (const std::vector<char>& state) override { plugin.setChunk (state); }
+        bool setParameters (const Setting& setting) override    { return apply (plugin, setting); }
         int latency() override                                  { return plugin.initialDelay(); }
         Render play (int blocks, int frames) override           { return render (plugin, blocks, frames); }
 
@@ -282,7 +293,24 @@ namespace rawhost
         void stop() override                                     { plugin.stop(); }
         void restore (const std::vector<char>& state) override   { plugin.setState (state); }
         int latency() override                                   { return (int) plugin.latencySamples(); }
-        Render play (int blocks, int frames) override            { return render (plugin, blocks, frames, mode); }
+
+        bool setParameters (const Setting& setting) override
+        {
+            if (controller == nullptr)
+            {
+                controller = std::make_unique<rawvst3::Controller>();
+                controller->connect (plugin.component);
+            }
+
+            nextChanges = changesByTitle (*controller, setting);
+            return nextChanges != nullptr;
+        }
+
+        Render play (int blocks, int frames) override
+        {
+            const auto changes = std::exchange (nextChanges, nullptr);
+            return render (plugin, blocks, frames, mode, changes);
+        }
 
         void setLevel (Level level) override
         {
@@ -293,6 +321,8 @@ namespace rawhost
 
     private:
         Steinberg::int32 mode = Steinberg::Vst::kRealtime;
+        std::unique_ptr<rawvst3::Controller> controller;
+        Steinberg::IPtr<rawvst3::ParameterChanges> nextChanges;
     };
 
     inline std::unique_ptr<Session> openSession (Format format)

@@ -318,6 +318,40 @@ TEST (BandEngine, NewFxOrderDipsInsteadOfClicking)
     EXPECT_LT (faded, steady + clicktest::clickMargin) << "one-sample step " << hard << ", steady " << steady;
 }
 
+// No audio to hide it in: an FX order asked for before a prepare, or one
+// whose dip is under way, plays from the first sample after it at full level.
+// (A prepare in the dip's fade-out once left the band's units silent until
+// the next order change.)
+TEST (BandEngine, APrepareLandsAnFxOrderWithoutItsDip)
+{
+    using Order = QvKORVEL_BandEngine::UnitOrder;
+
+    for (const int samplesIntoTheDip : { -1, 64 })
+    {
+        BandFixture f (48000.0, 2);
+        f.settle (2);
+        f.band.setPendingOrder ({ 1, 0, 2, 3, 4 });
+
+        if (samplesIntoTheDip > 0)
+        {
+            juce::AudioBuffer<float> part (2, samplesIntoTheDip);
+            part.clear();
+            f.process (part);
+        }
+
+        f.band.prepare ({ 48000.0, 512, 2 });
+        EXPECT_EQ (f.band.getUnitOrder(), (Order { 1, 0, 2, 3, 4 })) << samplesIntoTheDip;
+
+        juce::AudioBuffer<float> buffer (2, 512);
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), 0.5f, 512);
+        f.process (buffer);
+
+        for (int i : { 0, 143, 511 })
+            EXPECT_EQ (buffer.getSample (0, i), 0.5f) << samplesIntoTheDip << ", sample " << i;
+    }
+}
+
 TEST (BandEngine, RateChangeKeepsTheWidth)
 {
     BandFixture f (44100.0, 2);

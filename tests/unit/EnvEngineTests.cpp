@@ -282,7 +282,7 @@ TEST (EnvEngine, DelayShiftsTheEnvelopeAndReachesItsLengthInFourBlocks)
     plain.prepare();
     delayed.prepare();
 
-    // Four blocks of silence let the delay glide to its length.
+    // Four blocks of silence lead in (the delay stands at its length from the prepare).
     auto lead = silence (2, 4.0 * blockSize / rate, rate);
     plain.follow (lead);
     delayed.follow (lead);
@@ -298,10 +298,11 @@ TEST (EnvEngine, DelayShiftsTheEnvelopeAndReachesItsLengthInFourBlocks)
     for (size_t i = (size_t) delaySamples; i < shifted.size(); ++i)
         ASSERT_EQ (shifted[i], reference[i - (size_t) delaySamples]) << i;
 
-    // Full delay: 0.499 s, one ramp step per block over four blocks.
+    // Full delay set while playing: 0.499 s, one ramp step per block over
+    // four blocks (a prepare starts it there at once).
     Follower longest (48000.0, 480);
-    longest.set ("_delay", 1.0f);
     longest.prepare();
+    longest.set ("_delay", 1.0f);
     const int target = (int) (0.499f * 48000.0f) - 1;
 
     for (int b = 1; b <= 4; ++b)

@@ -283,11 +283,13 @@ TEST (FxUnit, NewSpecPreparesLiveNodesAgainAndBlocksNeverExceedIt)
     ASSERT_EQ (node->prepareCount, 1);
     EXPECT_EQ (node->spec().sampleRate, 44100.0);
 
-    unit.prepare ({ 44100.0, 512, 2 }); // same spec: prepared all the same, so it forgets its audio
-    EXPECT_EQ (node->prepareCount, 2);
+    // Same spec: prepared all the same, so it forgets its audio. Each prepare
+    // takes the spec, then restarts the node once more on its knobs.
+    unit.prepare ({ 44100.0, 512, 2 });
+    EXPECT_EQ (node->prepareCount, 3);
 
     unit.prepare ({ 96000.0, 128, 2 });
-    EXPECT_EQ (node->prepareCount, 3);
+    EXPECT_EQ (node->prepareCount, 5);
     EXPECT_EQ (node->spec().sampleRate, 96000.0);
     EXPECT_EQ (node->spec().maximumBlockSize, 128u);
 

@@ -491,27 +491,26 @@ TEST (BandMeterFeed, ReaderNeverSeesAHalfWrittenBlock)
     EXPECT_GT (checkedPushes.load(), 0);
 }
 
-// A prepare with the same spec is a restart: like a reset it forgets the
-// audio, but a ramp under way runs on.
-TEST (MainEngine, PreparingAgainWithTheSameSpecResetsButLeavesRunningRampsAlone)
+// A prepare with the same spec is a restart: it forgets the audio, and a
+// ramp under way lands where its control stands, as in an engine that had
+// the value before its first prepare.
+TEST (MainEngine, PreparingAgainWithTheSameSpecForgetsTheAudioAndLandsRunningRamps)
 {
-    EngineFixture prepared, reset;
+    EngineFixture restarted, fresh;
 
-    for (auto* f : { &prepared, &reset })
-    {
-        f->prepare (48000.0, 32);
-        f->settle (32, 0.2f);
-        f->engine.setParameterById ("master_bandctrl_out", 1.0f);
-        f->run (32, 0.2f);   // the 72-sample ramp is under way
-    }
+    restarted.prepare (48000.0, 32);
+    restarted.settle (32, 0.2f);
+    restarted.engine.setParameterById ("master_bandctrl_out", 1.0f);
+    restarted.run (32, 0.2f);   // the 72-sample ramp is under way
+    restarted.prepare (48000.0, 32);
 
-    prepared.prepare (48000.0, 32);
-    reset.engine.reset();
+    fresh.engine.setParameterById ("master_bandctrl_out", 1.0f);
+    fresh.prepare (48000.0, 32);
 
     for (int block = 0; block < 3; ++block)
     {
-        const auto a = prepared.run (32, 0.2f);
-        const auto b = reset.run (32, 0.2f);
+        const auto a = restarted.run (32, 0.2f);
+        const auto b = fresh.run (32, 0.2f);
 
         for (int i = 0; i < 32; ++i)
             ASSERT_EQ (a.getSample (0, i), b.getSample (0, i)) << block << ", " << i;

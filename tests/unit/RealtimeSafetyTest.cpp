@@ -4,6 +4,7 @@
 #include "core/PluginProcessor.h"
 #include "common/AllocationGuard.h"
 #include "common/AudioTestHelpers.h"
+#include "common/ProcessorLoads.h"
 
 #include <limits>
 #include <thread>
@@ -35,6 +36,45 @@ TEST (RealtimeSafety, ProcessBlockNeverAllocates)
             EXPECT_TRUE (testhelpers::allFinite (buffer));
         }
     }
+}
+
+// The first block after a prepare lands every control a host set in between,
+// restarting each node whose knobs moved (sixteen multi-tap delays among
+// them, at 192 kHz): still nothing allocated.
+TEST (RealtimeSafety, TheFirstBlockAfterAPrepareLandsTheControlsWithoutAllocating)
+{
+    constexpr double rate = 192000.0;
+    constexpr int blockSize = 512;
+    QvkorvelAudioProcessor processor;
+    processor.setNonRealtime (true);   // every type switch completes within the blocks played
+    processor.setRateAndBufferSizeDetails (rate, blockSize);
+    processor.prepareToPlay (rate, blockSize);
+    processorloads::applyLoad (processor, processorloads::Load::full);
+
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> buffer (3, blockSize);
+
+    for (int played = 0; played < (int) (rate * 0.3); played += blockSize)
+    {
+        testhelpers::fillNoise (buffer, 0.5f, played);
+        processor.processBlock (buffer, midi);
+    }
+
+    processor.prepareToPlay (rate, blockSize);
+
+    for (auto* prefix : { "low_unit1_", "low_unit3_", "mid_unit2_", "mid_unit5_", "high_unit4_", "master_fx_" })
+        for (auto* control : { "knob1", "knob2", "knob3", "knob4", "button1", "slider", "onoff" })
+            processorloads::setPlain (processor, juce::String (prefix) + control, 0.8f);
+
+    for (auto [id, plain] : { std::pair { "eq_low_gain", 0.9f }, { "master_bandctrl_lim", 0.0f }, { "low_bandctrl_mute", 1.0f },
+                              { "mid_bandctrl_wid", 0.9f }, { "high_bandctrl_byp", 1.0f }, { "macro1", 0.7f } })
+        processorloads::setPlain (processor, id, plain);
+
+    testhelpers::fillNoise (buffer, 0.5f, 1);
+    allocation::Guard guard;
+    processor.processBlock (buffer, midi);
+    EXPECT_EQ (guard.count(), 0u);
+    EXPECT_TRUE (testhelpers::allFinite (buffer));
 }
 
 TEST (RealtimeSafety, GuardSeesAnAllocation)

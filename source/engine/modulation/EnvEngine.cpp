@@ -82,13 +82,25 @@ void QvMod2_EnvEngine::prepare (const juce::dsp::ProcessSpec& spec)
     delaySamples = 0;
 
     setRampLengths (spec.sampleRate);
-
     highPass.setSampleRate (fs);
     lowPass.setSampleRate (fs);
+    landOnControls();
+    reset();
+}
+
+// The filters take the mapping of a prepare, whose low-pass differs from the
+// one a moving setting follows.
+void QvMod2_EnvEngine::landOnControls() noexcept
+{
+    const auto& s = *envParams;
+    gainRamp.setCurrentAndTargetValue (juce::Decibels::decibelsToGain (s.gain.load() * 16.0f));
+    ampRamp.setCurrentAndTargetValue (s.amp.load());
+    highPassRamp.setCurrentAndTargetValue (s.highPass.load());
+    lowPassRamp.setCurrentAndTargetValue (s.lowPass.load());
+    delayRamp.setCurrentAndTargetValue (std::pow (s.delay.load(), 1.5f) * 0.499f);
+
     highPass.setCutoff (expInterpolate (20.0f, 1000.0f, highPassRamp.getCurrentValue()));
     lowPass.setCutoff (expInterpolate (200.0f, juce::jmin (lowPass.sampleRate * 0.409f, 15000.0f), lowPassRamp.getTargetValue()));
-
-    reset();
 }
 
 void QvMod2_EnvEngine::reset()

@@ -50,8 +50,22 @@ void QvMod2_LfoEngine::prepare (const juce::dsp::ProcessSpec& spec)
 
     outputSmoother.sampleRate = (float) spec.sampleRate;
 
-    updateLfoRate (readSettings());
+    landOnControls();
     reset();
+}
+
+// The rate, and a jitter's rate, start at their settings; the start phase
+// is taken at every block anyway.
+void QvMod2_LfoEngine::landOnControls() noexcept
+{
+    const auto s = readSettings();
+    updateLfoRate (s);
+
+    if (s.jitter > 0.0f)
+    {
+        setJitterAmount (s.jitter);
+        jitterPhasor.rate.setCurrentAndTargetValue (jitterPhasor.rate.getTargetValue());
+    }
 }
 
 void QvMod2_LfoEngine::reset()

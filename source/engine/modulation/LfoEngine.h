@@ -21,6 +21,7 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec) override;
     void reset() override;
     void initialise() override;
+    void landOnControls() noexcept override;
 
     using QvMod2_EngineBase::processModulation;
     void processModulation (juce::dsp::AudioBlock<float>& out, float ppq, bool isPlaying, int numSamples) override;

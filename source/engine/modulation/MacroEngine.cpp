@@ -16,7 +16,14 @@ void QvMod2_MacroEngine::prepare (const juce::dsp::ProcessSpec& spec)
     for (auto& ramp : macroRamps)
         ramp.reset (steps);
 
+    landOnControls();
     reset();
+}
+
+void QvMod2_MacroEngine::landOnControls() noexcept
+{
+    for (int i = 0; i < MacroParamStore::numMacros; ++i)
+        macroRamps[(size_t) i].setCurrentAndTargetValue (macroParams->values[(size_t) i].load());
 }
 
 void QvMod2_MacroEngine::initialise()

@@ -19,6 +19,11 @@ public:
 
     virtual void prepare (const juce::dsp::ProcessSpec& spec) = 0;
 
+    // Every setting at its parameter's value, without a glide. Allocates
+    // nothing: the audio thread calls it for the first block after a
+    // prepare, which calls it too.
+    virtual void landOnControls() noexcept {}
+
     // Envelope followers: reads the main or sidechain block, writes one channel.
     virtual void processModulation (juce::dsp::AudioBlock<float>& out,
                                     const juce::dsp::AudioBlock<float>& main,
