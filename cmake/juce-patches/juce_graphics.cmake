@@ -19,6 +19,10 @@
 #    pixels without end, past the stack (a heap overflow from a well-formed
 #    42-byte GIF). A chain longer than the stack holds, which a table of 4096
 #    entries never makes, now ends the image as a code that names itself does.
+# 4. The minimum code size, one byte of the file, was used as it came: above 8
+#    (no palette has more than 256 colours, so no GIF has one) the code table
+#    was cleared past its end, and codes named colours past the palette. Such
+#    an image is now left undecoded.
 
 qvk_juce_patch(image_formats/juce_GIFLoader.cpp
 [==[
@@ -56,4 +60,17 @@ qvk_juce_patch(image_formats/juce_GIFLoader.cpp
                     return -2;
 
                 *sp++ = table[1][code];
+]==])
+
+qvk_juce_patch(image_formats/juce_GIFLoader.cpp
+[==[
+        initialise (c);
+]==]
+[==[
+        // Patched (cmake/juce-patches/juce_graphics.cmake): codes no wider
+        // than a palette index.
+        if (c > 8)
+            return false;
+
+        initialise (c);
 ]==])

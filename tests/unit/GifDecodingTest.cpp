@@ -8,8 +8,9 @@
 // JUCE builds the editor's dragging-hand cursor from a GIF it carries, so every
 // editor opening on X11 decodes one. JUCE 7.0.5's decoder read two bytes before
 // its buffer on a GIF's first code, read ever further past it once a stream
-// ended early, and wrote past its stack of pixels when codes chained in a loop;
-// the build compiles juce_graphics with that fixed
+// ended early, wrote past its stack of pixels when codes chained in a loop and
+// past its code table when the codes were wider than a palette index; the
+// build compiles juce_graphics with that fixed
 // (cmake/juce-patches/juce_graphics.cmake). The sanitizer build reports any
 // access outside the decoder's arrays; every build checks the pixels.
 namespace
@@ -18,15 +19,16 @@ namespace
                                    juce::Colour (0xff0000ff), juce::Colour (0xffffffff) };
 
     // A GIF of one image over `palette`, LZW-coded with the minimum code size
-    // 2; `blocks` are its data blocks as they follow that size.
-    std::vector<std::uint8_t> gif (std::uint8_t width, std::uint8_t height, std::vector<std::uint8_t> blocks)
+    // 2 unless told; `blocks` are its data blocks as they follow that size.
+    std::vector<std::uint8_t> gif (std::uint8_t width, std::uint8_t height, std::vector<std::uint8_t> blocks,
+                                   std::uint8_t minimumCodeSize = 2)
     {
         std::vector<std::uint8_t> bytes { 'G', 'I', 'F', '8', '9', 'a', width, 0, height, 0, 0x81, 0, 0 };
 
         for (const auto& colour : palette)
             bytes.insert (bytes.end(), { colour.getRed(), colour.getGreen(), colour.getBlue() });
 
-        bytes.insert (bytes.end(), { ',', 0, 0, 0, 0, width, 0, height, 0, 0, 2 });
+        bytes.insert (bytes.end(), { ',', 0, 0, 0, 0, width, 0, height, 0, 0, minimumCodeSize });
         bytes.insert (bytes.end(), blocks.begin(), blocks.end());
         return bytes;
     }
@@ -58,6 +60,9 @@ namespace
     // code past the next free entry is taken as that entry): the clear code,
     // 7, 6, 0, then 6, whose chain 6, 7, 6, 7... never ends.
     const auto loopingCodes = gif (64, 64, { 0x03, 0xbc, 0x61, 0x05, 0x00, 0x3b });
+
+    // 64 x 64 pixels with a minimum code size of 14 bits, past any palette.
+    const auto oversizedCodes = gif (64, 64, { 0x01, 0x00, 0x00, 0x3b }, 14);
 
     juce::Image decode (const std::vector<std::uint8_t>& bytes)
     {
@@ -92,7 +97,8 @@ TEST (GifDecoding, AStreamThatEndsEarlyKeepsWhatItHeldAndReadsNoFurther)
     expectRows (image, 1, [] (int, int) { return 0; });
 }
 
-TEST (GifDecoding, CodesThatChainInALoopEndTheImage)
+TEST (GifDecoding, CodesThatChainInALoopOrOutgrowThePaletteEndTheImage)
 {
-    EXPECT_EQ (decode (loopingCodes).getBounds(), juce::Rectangle<int> (64, 64));
+    for (const auto* bytes : { &loopingCodes, &oversizedCodes })
+        EXPECT_EQ (decode (*bytes).getBounds(), juce::Rectangle<int> (64, 64));
 }
