@@ -16,9 +16,10 @@
 #    does.
 # 3. A code past the next free table entry is taken as that entry, so codes
 #    can make two entries each other's prefix. Expanding such a code pushed
-#    pixels without end, past the stack (a heap overflow from a well-formed
-#    42-byte GIF). A chain longer than the stack holds, which a table of 4096
-#    entries never makes, now ends the image as a code that names itself does.
+#    pixels without end, past the stack (a heap overflow from a 42-byte GIF
+#    whose blocks are all in order). A chain longer than the stack holds, which
+#    a table of 4096 entries never makes, now ends the image as a code that
+#    names itself does.
 # 4. The minimum code size, one byte of the file, was used as it came: above 8
 #    (no palette has more than 256 colours, so no GIF has one) the code table
 #    was cleared past its end, and codes named colours past the palette. Such
@@ -54,8 +55,8 @@ qvk_juce_patch(image_formats/juce_GIFLoader.cpp
             while (code >= clearCode)
             {
                 // Patched (cmake/juce-patches/juce_graphics.cmake): a chain
-                // longer than the stack holds is a loop; the push after this
-                // loop keeps its place.
+                // longer than the stack holds is a loop (one place stays free
+                // for the push after this loop).
                 if (sp >= stack + numElementsInArray (stack) - 1)
                     return -2;
 
