@@ -108,5 +108,6 @@ function(qvk_patch_juce_module module)
 endfunction()
 
 qvk_patch_juce_module(juce_core juce_core)
+qvk_patch_juce_module(juce_graphics juce_graphics)
 qvk_patch_juce_module(juce_gui_basics juce_gui_basics)
 qvk_patch_juce_module(juce_audio_plugin_client juce_audio_plugin_client_VST3 juce_audio_plugin_client_VST)

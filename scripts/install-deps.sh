@@ -3,9 +3,10 @@
 set -euo pipefail
 
 packages=(g++ make cmake pkgconf ninja-build ccache juce-modules-source fst-dev
-          libgtest-dev googletest libbenchmark-dev xvfb xauth fonts-open-sans
-          # the editor tests on Xvfb move the display's pointer through XTest
-          libxtst6
+          libgtest-dev googletest libbenchmark-dev fonts-open-sans
+          # the displays the editor tests start for themselves
+          # (scripts/with-own-display.sh), whose pointer they move through XTest
+          xvfb xauth libxtst6
           # the sanitizer and fuzzing build: clang, its runtimes (ASan, UBSan,
           # libFuzzer) and llvm-symbolizer for readable reports
           clang libclang-rt-14-dev llvm-14)

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Builds the unit tests and the fuzz targets with clang, AddressSanitizer and
-# UndefinedBehaviorSanitizer in build/asan, runs the unit tests, then runs each
-# fuzz target for a short fixed number of inputs from a seed corpus that the
-# plug-in's own code writes (real chunks, archives, pasted text, settings files).
+# UndefinedBehaviorSanitizer in build/asan, runs the unit tests (those that need
+# a display on X servers of their own), then runs each fuzz target for a short
+# fixed number of inputs from a seed corpus that the plug-in's own code writes
+# (real chunks, archives, pasted text, settings files). The target that drops
+# files on the editor builds it on a display of its own; nothing else reaches
+# a display (see scripts/run-tests.sh).
 #
 #     bash scripts/run-sanitizer-tests.sh              # what scripts/run-tests.sh runs
 #     bash scripts/run-sanitizer-tests.sh --fuzz-only  # skip the unit tests
@@ -10,6 +13,7 @@
 #     QVK_FUZZ_SECONDS=600 bash scripts/run-sanitizer-tests.sh --fuzz-only   # or by time, per target
 set -euo pipefail
 cd "$(dirname "$0")/.."
+export DISPLAY=none
 
 build=build/asan
 runs=${QVK_FUZZ_RUNS:-2000}
@@ -41,6 +45,8 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan-suppressions.
 if [ $unit_tests -eq 1 ]; then
     echo "=== unit tests under AddressSanitizer + UndefinedBehaviorSanitizer ==="
     cpu_seconds "asan unit tests" ctest --test-dir "$build" -L unit --output-on-failure -j "$jobs" --timeout 900
+    echo "=== the *OnDisplay suites under AddressSanitizer + UndefinedBehaviorSanitizer, on displays of their own ==="
+    cpu_seconds "asan display tests" ctest --test-dir "$build" -L display --output-on-failure -j "$jobs" --timeout 900
     echo "=== the built plug-ins in raw hosts under AddressSanitizer + UndefinedBehaviorSanitizer ==="
     cpu_seconds "asan raw host tests" ctest --test-dir "$build" -L rawhost --output-on-failure -j "$jobs" --timeout 900
 fi
@@ -70,8 +76,11 @@ run_fuzz_targets() {
         case $name in
             hostchunk|clipboard|presetarchive|settingsfile|fxunitpreset) dict=(-dict=tests/fuzz/xml.dict) ;;
         esac
+        # Dropped files reach the editor through JUCE's X11 code: it is built on a display.
+        display=()
+        [ "$name" = editordrop ] && display=(bash scripts/with-own-display.sh)
         status=0
-        "$fuzzer" "${limit[@]}" "${dict[@]}" -seed=1 -max_len=131072 -timeout=30 -rss_limit_mb=4096 \
+        "${display[@]}" "$fuzzer" "${limit[@]}" "${dict[@]}" -seed=1 -max_len=131072 -timeout=30 -rss_limit_mb=4096 \
             -artifact_prefix="$build/fuzz-artifacts/$name-" -print_final_stats=1 \
             "$corpus/found/$name" "$seeds" >"$log" 2>&1 || status=$?
         grep -E "^(INFO: seed corpus|Done|stat::(number_of_executed_units|average_exec_per_sec))" "$log" || true

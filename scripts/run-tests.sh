@@ -5,8 +5,14 @@
 # Then builds the 32-bit plug-ins and runs the host tests against them with a
 # 32-bit host, checking them against the 64-bit build both ways.
 # At its end it prints the CPU seconds each configuration's build and tests took.
+#
+# Nothing it runs reaches the caller's display: the tests that need one run on
+# X servers they start themselves (scripts/with-own-display.sh), everything
+# else with a DISPLAY that Xlib cannot parse, so that neither it nor JUCE
+# (which opens ":0.0" when DISPLAY is empty) reaches a server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+export DISPLAY=none
 
 bash scripts/install-deps.sh
 

@@ -2,7 +2,8 @@
 
 #include <JuceHeader.h>
 
-#include <cstdlib>
+#include "common/X11Peers.h"
+
 #include <dlfcn.h>
 
 // Drives a component in a real window with pointer events fed to its window's
@@ -12,7 +13,13 @@
 // calls on the components themselves skip. Needs a display (Xvfb will do).
 namespace testhelpers
 {
-    inline bool hasDisplay() { return std::getenv ("DISPLAY") != nullptr; }
+    // A display that answers, asked once: outside their own Xvfb the tests run
+    // with a DISPLAY that names none, whatever the caller's desktop.
+    inline bool hasDisplay()
+    {
+        static const bool answers = x11::displayIsOpen();
+        return answers;
+    }
 
     // JUCE installs an X error handler only in standalone apps; Xlib's default
     // one ends the process on the BadAtom errors that a window-manager-less

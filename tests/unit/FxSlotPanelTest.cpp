@@ -3,13 +3,13 @@
 
 #include "common/EditorRig.h"
 #include "common/MessageLoop.h"
+#include "common/PointerRig.h"
 #include "core/PluginProcessor.h"
 #include "fx/FxTypeTable.h"
 #include "fx/FxValueTexts.h"
 #include "gui/panels/FxUnitMainPanel.h"
 #include "gui/toolkit/QvCLAF_Base.h"
 
-#include <cstdlib>
 #include <limits>
 #include <map>
 #include <vector>
@@ -843,7 +843,7 @@ TEST (FxSlotPanel, ValuePopupsFollowTheOptionAndTheTypeFlags)
 // changes no parameter.
 TEST (EditorOnDisplay, FxTypeMenuOpensInTheEditorAndDiesWithIt)
 {
-    if (std::getenv ("DISPLAY") == nullptr)
+    if (! testhelpers::hasDisplay())
         GTEST_SKIP() << "no display";
 
     testhelpers::forgetSettings();

@@ -6,11 +6,11 @@
 #include "common/FxPresetValues.h"
 #include "common/HomeScene.h"
 #include "common/MessageLoop.h"
+#include "common/PointerRig.h"
 #include "common/TempFolderFixture.h"
 #include "core/PluginProcessor.h"
 #include "gui/panels/FxUnitMainPanel.h"
 
-#include <cstdlib>
 #include <map>
 
 namespace
@@ -237,7 +237,7 @@ TEST_F (FxUnitPanelPresetTest, OpenPresetFolderGoesThroughTheEditor)
 // a slot closed while its menu is open is left alone by the menu's answer.
 TEST (EditorOnDisplay, FxSlotPresetMenuOpensInTheEditorAndOutlivesItsSlotSafely)
 {
-    if (std::getenv ("DISPLAY") == nullptr)
+    if (! testhelpers::hasDisplay())
         GTEST_SKIP() << "no display";
 
     testhelpers::forgetSettings();

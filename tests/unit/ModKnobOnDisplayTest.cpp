@@ -3,9 +3,8 @@
 
 #include "common/EditorRig.h"
 #include "common/MessageLoop.h"
+#include "common/PointerRig.h"
 #include "gui/panels/XoverPanel.h"
-
-#include <cstdlib>
 
 // Runs in the Xvfb copy of the EditorOnDisplay tests; skips without a display.
 // A right-click on a modulation knob opens the real source menu inside the
@@ -13,7 +12,7 @@
 // changes no parameter and leaves nothing that could call the knob.
 TEST (EditorOnDisplay, ModulationKnobSourceMenuOpensInTheEditorAndDiesWithIt)
 {
-    if (std::getenv ("DISPLAY") == nullptr)
+    if (! testhelpers::hasDisplay())
         GTEST_SKIP() << "no display";
 
     testhelpers::forgetSettings();
