@@ -95,26 +95,11 @@ void QvKORVEL_BandEngine::snapWidthRamps() noexcept
     sideGainRamp.setCurrentAndTargetValue (sideGainForWidth (currentWidth));
 }
 
-// No audio to hide the change in: the order asked for plays at once, and a
-// dip under way ends there.
+// No audio to hide the change in: the order asked for (taken as a block takes
+// it) plays at once, and a dip under way ends there.
 void QvKORVEL_BandEngine::takePendingOrderAtOnce() noexcept
 {
-    if (pendingOrderFlag.load())
-    {
-        // A writer holding the lock leaves its order to the usual dip.
-        const juce::ScopedTryLock lock (orderLock);
-
-        if (lock.isLocked())
-        {
-            pendingOrderFlag.store (false);
-
-            if (isPermutationOfUnits (pendingUnitOrder))
-            {
-                nextUnitOrder = pendingUnitOrder;
-                orderSwapCountdown = 1;
-            }
-        }
-    }
+    takePendingOrder();
 
     if (orderSwapCountdown > 0)
     {
