@@ -8,6 +8,8 @@
 #include "fx/FxUnitEng.h"
 #include "engine/WaveformFeed.h"
 
+#include <utility>
+
 QvKORVEL_MainEngine::QvKORVEL_MainEngine (BandMeterSink& meters,
                                           WaveformFeed& feed,
                                           ModSlotTable* bandUnitSlotTables,
@@ -71,6 +73,7 @@ void QvKORVEL_MainEngine::prepare (const juce::dsp::ProcessSpec& spec)
 
         reset();
         landOnControls();
+        landOnNextBlock = true;
         return;
     }
 
@@ -119,13 +122,13 @@ void QvKORVEL_MainEngine::prepare (const juce::dsp::ProcessSpec& spec)
 
     reset();
     landOnControls();
+    landOnNextBlock = true;
 }
 
 // What no block has played yet starts where its control stands. Nothing here
 // allocates; a unit restarts its node only when its knobs or the tempo moved.
 void QvKORVEL_MainEngine::landOnControls()
 {
-    landOnNextBlock = true;
     master.landOnControls();
 
     for (auto& lfo : lfoEngines)
@@ -211,11 +214,8 @@ void QvKORVEL_MainEngine::renderBlock (juce::dsp::AudioBlock<float>& mainIn, juc
     updateHostPosition (positionPpq, isPlaying);
 
     // After the tempo: synced times start at the host's.
-    if (landOnNextBlock)
-    {
+    if (std::exchange (landOnNextBlock, false))
         landOnControls();
-        landOnNextBlock = false;
-    }
 
     // 3-4. Modulation sources (the followers hear the input before any gain), then the waveform view.
     runModulationSources (main, sidechain, positionPpq, isPlaying, numSamples);

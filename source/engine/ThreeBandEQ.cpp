@@ -127,14 +127,9 @@ void Qv3BandEQ::landOnControls() noexcept
         setStageCoefficients (s, freqValue, gainValue);
     }
 
-    // In the switch position of the parameter: bypassed when off. Filters
-    // switched off this way restart from silence, as after a prepare.
+    // In the switch position of the parameter: bypassed when off.
     const bool on = eqParams->on.load();
     onOffRamp.setCurrentAndTargetValue (on ? 1.0f : 0.0f);
-
-    if (filtersWereOn && ! on)
-        reset();
-
     filtersWereOn = on;
 }
 
