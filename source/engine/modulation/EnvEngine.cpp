@@ -17,6 +17,12 @@ void flushTiny (float& state) noexcept
         state = 0.0f;
 }
 
+// The gain ramp's target: 0..16 dB over the setting.
+float gainFromSetting (float gain) noexcept { return juce::Decibels::decibelsToGain (gain * 16.0f); }
+
+// The delay ramp's target in seconds: up to 0.499 s, on a 1.5 power law.
+float delayFromSetting (float delay) noexcept { return std::pow (delay, 1.5f) * 0.499f; }
+
 } // namespace
 
 void QvMod2_EnvEngine::OnePoleFilter::setSampleRate (float rate) noexcept
@@ -93,11 +99,11 @@ void QvMod2_EnvEngine::prepare (const juce::dsp::ProcessSpec& spec)
 void QvMod2_EnvEngine::landOnControls() noexcept
 {
     const auto& s = *envParams;
-    gainRamp.setCurrentAndTargetValue (juce::Decibels::decibelsToGain (s.gain.load() * 16.0f));
+    gainRamp.setCurrentAndTargetValue (gainFromSetting (s.gain.load()));
     ampRamp.setCurrentAndTargetValue (s.amp.load());
     highPassRamp.setCurrentAndTargetValue (s.highPass.load());
     lowPassRamp.setCurrentAndTargetValue (s.lowPass.load());
-    delayRamp.setCurrentAndTargetValue (std::pow (s.delay.load(), 1.5f) * 0.499f);
+    delayRamp.setCurrentAndTargetValue (delayFromSetting (s.delay.load()));
 
     highPass.setCutoff (expInterpolate (20.0f, 1000.0f, highPassRamp.getCurrentValue()));
     lowPass.setCutoff (expInterpolate (200.0f, juce::jmin (lowPass.sampleRate * 0.409f, 15000.0f), lowPassRamp.getTargetValue()));
@@ -127,14 +133,14 @@ void QvMod2_EnvEngine::updateParams() noexcept
     lowPassRamp.setTargetValue (s.lowPass.load());
 
     // The delay glides one ramp step per block.
-    delayRamp.setTargetValue (std::pow (s.delay.load(), 1.5f) * 0.499f);
+    delayRamp.setTargetValue (delayFromSetting (s.delay.load()));
     const int delayInSamples = (int) (delayRamp.getNextValue() * filterRate()) - 1;
     delaySamples = juce::jlimit (0, delayLength - 1, delayInSamples);
 
     follower.setAttackTime (expSkew20 (s.attack.load()) * 0.24f + 0.01f);
     follower.setReleaseTime (expSkew20 (s.release.load()) * 0.785f + 0.015f);
 
-    gainRamp.setTargetValue (juce::Decibels::decibelsToGain (s.gain.load() * 16.0f));
+    gainRamp.setTargetValue (gainFromSetting (s.gain.load()));
     ampRamp.setTargetValue (s.amp.load());
 
     const float smoothing = s.smoothing.load();
