@@ -39,8 +39,8 @@ TEST (RealtimeSafety, ProcessBlockNeverAllocates)
 }
 
 // The first block after a prepare lands every control a host set in between,
-// restarting each node whose knobs moved (sixteen multi-tap delays among
-// them, at 192 kHz): still nothing allocated.
+// restarting each node whose knobs moved (multi-tap, reverse and comb delays
+// among them, at 192 kHz): still nothing allocated.
 TEST (RealtimeSafety, TheFirstBlockAfterAPrepareLandsTheControlsWithoutAllocating)
 {
     constexpr double rate = 192000.0;
