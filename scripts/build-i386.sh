@@ -4,8 +4,12 @@
 #   build-i386.sh test      the plug-ins and the 32-bit host tests, into build/i386-test
 # When this machine cannot build (or, for the tests, run) 32-bit code, it says
 # why and exits with status 3, so callers go on with the 64-bit build alone.
+# It installs nothing: scripts/install-packages.sh installs the i386 packages
+# (and qemu-user where it is needed) with the others, asking sudo once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/serve-invoking-user.sh
+source scripts/debian-packages.sh
 
 mode=${1:-release}
 case "$mode" in
@@ -19,8 +23,8 @@ skip() {
     exit 3
 }
 
-reason=$(bash scripts/install-i386-deps.sh 2>&1 >/dev/null) \
-    || skip "the i386 packages cannot be installed (${reason//$'\n'/ })"
+missing=$(missing_packages "${i386_packages[@]}")
+[ -z "$missing" ] || skip "the i386 packages are missing (${missing//$'\n'/ }); bash scripts/install-packages.sh installs them, through sudo"
 
 probe=$(mktemp -d)
 trap 'rm -rf "$probe"' EXIT
@@ -36,11 +40,8 @@ if [ "$tests" = ON ]; then
     if setarch i686 "$probe/probe" 2>/dev/null; then
         emulator=("-DCMAKE_CROSSCOMPILING_EMULATOR=setarch;i686")
     else
-        if ! command -v qemu-i386 >/dev/null; then
-            echo "This kernel cannot run 32-bit programs; installing qemu-user to run the 32-bit tests."
-            DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends qemu-user >/dev/null 2>&1 \
-                || skip "this kernel cannot run 32-bit programs and qemu-user cannot be installed"
-        fi
+        command -v qemu-i386 >/dev/null \
+            || skip "this kernel cannot run 32-bit programs and qemu-user is missing; bash scripts/install-packages.sh installs it, through sudo"
         qemu-i386 "$probe/probe" || skip "this kernel cannot run 32-bit programs and qemu-i386 fails too"
         emulator=("-DCMAKE_CROSSCOMPILING_EMULATOR=$(command -v qemu-i386)")
     fi

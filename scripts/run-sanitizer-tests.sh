@@ -13,6 +13,7 @@
 #     QVK_FUZZ_SECONDS=600 bash scripts/run-sanitizer-tests.sh --fuzz-only   # or by time, per target
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/serve-invoking-user.sh
 export DISPLAY=none
 
 build=build/asan

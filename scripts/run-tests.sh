@@ -10,8 +10,13 @@
 # X servers they start themselves (scripts/with-own-display.sh), everything
 # else with a DISPLAY that Xlib cannot parse, so that neither it nor JUCE
 # (which opens ":0.0" when DISPLAY is empty) reaches a server.
+#
+# Run it as yourself: only the missing packages are installed through sudo;
+# run through sudo, it runs as the user who ran sudo
+# (scripts/serve-invoking-user.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/serve-invoking-user.sh
 export DISPLAY=none
 
 bash scripts/install-deps.sh

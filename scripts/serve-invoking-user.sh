@@ -1,0 +1,44 @@
+# Sourced at the top of the scripts that build, test or install, with the
+# checkout as the working folder, so that they work for the user who runs them:
+#
+# - Run through sudo by the user whose checkout this is, the script installs
+#   the missing Debian packages as root, hands back to that user what an
+#   earlier run as root left in build/ and assets/fonts/, then runs again as
+#   that user with their own home. The builds, the fonts, the caches and the
+#   installed plug-ins are theirs, and root's own folders stay untouched.
+# - Run as root with no sudo user (CI, a container, a root login), or in a
+#   checkout that is root's, it goes on as root, for root's home.
+# - Run as a user, it stops at once when build/ or assets/fonts/ hold files of
+#   root's, which it could not rewrite, and says how to hand them back.
+
+# What the scripts write in the checkout, left as root's by runs before.
+qvk_outputs=(build assets/fonts)
+
+if [ "$(id -u)" -eq 0 ]; then
+    if [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ]; then
+        IFS=: read -r _ _ qvk_uid qvk_gid _ qvk_home _ < <(getent passwd "$SUDO_USER") || true
+        if [ -n "${qvk_uid:-}" ] && [ "$qvk_uid" != 0 ] && [ "$(stat -c %u .)" = "$qvk_uid" ]; then
+            bash scripts/install-packages.sh
+            find "${qvk_outputs[@]}" -user 0 -exec chown -h "$qvk_uid:$qvk_gid" {} + 2>/dev/null || true
+            exec setpriv --reuid="$qvk_uid" --regid="$qvk_gid" --init-groups \
+                env -u SUDO_USER -u SUDO_UID -u SUDO_GID -u SUDO_COMMAND \
+                    HOME="$qvk_home" USER="$SUDO_USER" LOGNAME="$SUDO_USER" \
+                    bash "scripts/${0##*/}" "$@"
+        fi
+        echo "note: this checkout is not $SUDO_USER's, so this runs for root, into root's home ($HOME)." >&2
+        echo "To install for $SUDO_USER, clone the project as $SUDO_USER and run this as $SUDO_USER." >&2
+        # Said once: the scripts this one runs go on as root without a word.
+        unset SUDO_USER
+    fi
+else
+    qvk_roots=$(find "${qvk_outputs[@]}" -user 0 -print -quit 2>/dev/null || true)
+    if [ -n "$qvk_roots" ]; then
+        {
+            echo "error: $qvk_roots (and maybe more in ${qvk_outputs[*]}) belongs to root, left by an"
+            echo "earlier run as root, and cannot be rewritten. Hand them back with"
+            echo "    sudo chown -R $(id -u):$(id -g) ${qvk_outputs[*]}"
+            echo "(running this command once through sudo does the same), then run it again."
+        } >&2
+        exit 1
+    fi
+fi
