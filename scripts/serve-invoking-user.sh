@@ -11,15 +11,20 @@
 # - Run as a user, it stops at once when build/ or assets/fonts/ hold files of
 #   root's, which it could not rewrite, and says how to hand them back.
 
-# What the scripts write in the checkout, left as root's by runs before.
-qvk_outputs=(build assets/fonts)
+# What the scripts write in the checkout, left as root's by runs before: only
+# folders that, links resolved, lie inside the checkout.
+qvk_outputs=()
+for qvk_output in build assets/fonts; do
+    qvk_real=$(realpath -e -- "$qvk_output" 2>/dev/null) || continue
+    [[ $qvk_real == "$(pwd -P)"/* ]] && qvk_outputs+=("$qvk_real")
+done
 
 if [ "$(id -u)" -eq 0 ]; then
     if [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ]; then
         IFS=: read -r _ _ qvk_uid qvk_gid _ qvk_home _ < <(getent passwd "$SUDO_USER") || true
         if [ -n "${qvk_uid:-}" ] && [ "$qvk_uid" != 0 ] && [ "$(stat -c %u .)" = "$qvk_uid" ]; then
             bash scripts/install-packages.sh
-            find "${qvk_outputs[@]}" -user 0 -exec chown -h "$qvk_uid:$qvk_gid" {} + 2>/dev/null || true
+            [ ${#qvk_outputs[@]} -eq 0 ] || find "${qvk_outputs[@]}" -user 0 -exec chown -h "$qvk_uid:$qvk_gid" {} +
             exec setpriv --reuid="$qvk_uid" --regid="$qvk_gid" --init-groups \
                 env -u SUDO_USER -u SUDO_UID -u SUDO_GID -u SUDO_COMMAND \
                     HOME="$qvk_home" USER="$SUDO_USER" LOGNAME="$SUDO_USER" \
@@ -31,7 +36,8 @@ if [ "$(id -u)" -eq 0 ]; then
         unset SUDO_USER
     fi
 else
-    qvk_roots=$(find "${qvk_outputs[@]}" -user 0 -print -quit 2>/dev/null || true)
+    qvk_roots=
+    [ ${#qvk_outputs[@]} -eq 0 ] || qvk_roots=$(find "${qvk_outputs[@]}" -user 0 -print -quit 2>/dev/null || true)
     if [ -n "$qvk_roots" ]; then
         {
             echo "error: $qvk_roots (and maybe more in ${qvk_outputs[*]}) belongs to root, left by an"

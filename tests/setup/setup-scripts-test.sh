@@ -156,7 +156,7 @@ new_case user-with-roots-leftovers "$user_uid"
 mkdir -p "$checkout/build/release"
 run_install as-user HOME="$home" USER="$user_name"
 expect_status 1
-expect_output "sudo chown -R $user_uid:$user_uid build assets/fonts"
+expect_output "sudo chown -R $user_uid:$user_uid $checkout/build $checkout/assets/fonts"
 [ "$(calls_of cmake)" = 0 ] || fail "the build started"
 
 # --- the user through sudo: packages as root, the rest as the user, into the
