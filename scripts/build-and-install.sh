@@ -3,8 +3,9 @@
 # where the i386 packages can be installed, for i386, and installs them where
 # Linux hosts look: ~/.vst3 (one bundle holding both architectures) and ~/.vst
 # (the 32-bit VST2 library in ~/.vst/i386-linux). Run it as yourself: only the
-# missing packages are installed through sudo; run through sudo, it builds and
-# installs for the user who ran sudo (scripts/serve-invoking-user.sh).
+# missing packages are installed through sudo; run through sudo in that user's
+# checkout, it builds and installs for the user who ran sudo
+# (scripts/serve-invoking-user.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/serve-invoking-user.sh

@@ -12,7 +12,7 @@
 # (which opens ":0.0" when DISPLAY is empty) reaches a server.
 #
 # Run it as yourself: only the missing packages are installed through sudo;
-# run through sudo, it runs as the user who ran sudo
+# run through sudo in that user's checkout, it runs as the user who ran sudo
 # (scripts/serve-invoking-user.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
