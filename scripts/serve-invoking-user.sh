@@ -40,10 +40,11 @@ else
     [ ${#qvk_outputs[@]} -eq 0 ] || qvk_roots=$(find "${qvk_outputs[@]}" -user 0 -print -quit 2>/dev/null || true)
     if [ -n "$qvk_roots" ]; then
         {
-            echo "error: $qvk_roots (and maybe more in ${qvk_outputs[*]}) belongs to root, left by an"
-            echo "earlier run as root, and cannot be rewritten. Hand them back with"
+            echo "error: an earlier run as root left files of root's here, which this run could not rewrite:"
+            echo "    $qvk_roots (and maybe more in ${qvk_outputs[*]})"
+            echo "Hand them back with this one command (or run this command once through sudo,"
+            echo "which does the same), then run it again:"
             echo "    sudo chown -R $(id -u):$(id -g) ${qvk_outputs[*]}"
-            echo "(running this command once through sudo does the same), then run it again."
         } >&2
         exit 1
     fi
