@@ -50,16 +50,33 @@ new_case() {
     return 0
 }
 
-# Runs build-and-install.sh in the case's checkout, with `env` settings
-# before the command (as a user: `as-user`), into $dir/out and $dir/status.
+# Runs build-and-install.sh in the case's checkout as `who`: the user, root,
+# or root as sudo leaves it for the user (who then exists only in this run's
+# own mount namespace); with more `env` settings after it. Into $dir/out and
+# $dir/status.
 run_install() {
-    local as=()
-    if [ "$1" = as-user ] && [ $is_root -eq 1 ]; then
-        as=(setpriv --reuid="$user_uid" --regid="$user_uid" --clear-groups)
-    fi
-    [ "$1" = as-user ] && shift
+    local who=$1 as=() settings=()
+    shift
+    case $who in
+        user)
+            [ $is_root -eq 1 ] && as=(setpriv --reuid="$user_uid" --regid="$user_uid" --clear-groups)
+            settings=(HOME="$home" USER="$user_name") ;;
+        root)
+            settings=(HOME="$dir/root-home") ;;
+        sudo)
+            cp /etc/passwd "$dir/passwd"
+            cp /etc/group "$dir/group"
+            echo "$user_name:x:$user_uid:$user_uid::$home:/bin/bash" >> "$dir/passwd"
+            echo "$user_name:x:$user_uid:" >> "$dir/group"
+            # shellcheck disable=SC2016 # expanded by the inner shell
+            as=(unshare --mount bash -c 'mount --bind "$1/passwd" /etc/passwd &&
+                                         mount --bind "$1/group" /etc/group || exit 99
+                                         shift; exec "$@"' _ "$dir")
+            settings=(HOME="$dir/root-home" USER=root SUDO_USER="$user_name" SUDO_UID="$user_uid"
+                      SUDO_GID="$user_uid" SUDO_COMMAND="/usr/bin/bash scripts/build-and-install.sh") ;;
+    esac
     local status=0
-    (cd "$dir" && "${as[@]}" env -i PATH="$stubs:$PATH" QVK_STUB_STATE="$state" "$@" \
+    (cd "$dir" && "${as[@]}" env -i PATH="$stubs:$PATH" QVK_STUB_STATE="$state" "${settings[@]}" "$@" \
         bash "$checkout/scripts/build-and-install.sh") >"$dir/out" 2>&1 || status=$?
     echo $status > "$dir/status"
 }
@@ -99,7 +116,7 @@ expect_all_owned_by() {
 
 # --- a desktop user with everything installed
 new_case user-with-everything "$user_uid"
-run_install as-user HOME="$home" USER="$user_name"
+run_install user
 expect_status 0
 expect_plugins "$home" "$user_uid" "x86_64-linux i386-linux"
 expect_all_owned_by "$user_uid"
@@ -109,7 +126,7 @@ expect_all_owned_by "$user_uid"
 # (sudo granted: asked once for both, then the build goes on)
 new_case user-sudo-granted "$user_uid"
 printf 'cmake\nlibx11-dev:i386\n' > "$state/missing"
-run_install as-user HOME="$home" USER="$user_name" QVK_STUB_SUDO=grant
+run_install user QVK_STUB_SUDO=grant
 expect_status 0
 expect_plugins "$home" "$user_uid" "x86_64-linux i386-linux"
 expect_all_owned_by "$user_uid"
@@ -123,7 +140,7 @@ grep -q "^sudo $user_uid bash scripts/install-packages.sh --as-root$" "$state/ca
 # only skip the 32-bit build
 new_case user-sudo-refused "$user_uid"
 printf 'cmake\nlibx11-dev:i386\n' > "$state/missing"
-run_install as-user HOME="$home" USER="$user_name" QVK_STUB_SUDO=refuse
+run_install user QVK_STUB_SUDO=refuse
 expect_status 1
 expect_output "the build needs these Debian packages, which are missing: cmake"
 expect_output "sudo sh -c 'dpkg --add-architecture i386 && apt-get update && apt-get install -y --no-install-recommends cmake libx11-dev:i386'"
@@ -133,7 +150,7 @@ grep -q "lock" "$dir/out" && fail "apt-get ran as the user"
 
 new_case user-sudo-refused-i386 "$user_uid"
 printf 'libx11-dev:i386\n' > "$state/missing"
-run_install as-user HOME="$home" USER="$user_name" QVK_STUB_SUDO=refuse
+run_install user QVK_STUB_SUDO=refuse
 expect_status 0
 expect_output "32-bit (i386) build SKIPPED"
 expect_output "libx11-dev:i386"
@@ -147,40 +164,29 @@ fi
 
 # --- root with no sudo user, as CI: root's home
 new_case root-alone 0
-run_install HOME="$dir/root-home"
+run_install root
 expect_status 0
 expect_plugins "$dir/root-home" 0 "x86_64-linux i386-linux"
 
 # --- a user whose build/ holds root's files from an earlier run as root
 new_case user-with-roots-leftovers "$user_uid"
 mkdir -p "$checkout/build/release"
-run_install as-user HOME="$home" USER="$user_name"
+run_install user
 expect_status 1
 expect_output "sudo chown -R $user_uid:$user_uid $checkout/build $checkout/assets/fonts"
 [ "$(calls_of cmake)" = 0 ] || fail "the build started"
 
-# --- the user through sudo: packages as root, the rest as the user, into the
-# user's home; root's leftovers in build/ are handed back, root's home untouched.
-# The user exists only in this run's own mount namespace.
 if ! unshare --mount true 2>/dev/null; then
-    echo "unshare --mount is not available: the run through sudo was skipped."
+    echo "unshare --mount is not available: the runs through sudo were skipped."
 else
+    # --- the user through sudo: packages as root, the rest as the user, into
+    # the user's home; root's leftovers in build/ are handed back, root's home
+    # is untouched
     new_case user-through-sudo "$user_uid"
     mkdir -p "$checkout/build/release" && touch "$checkout/build/release/old.o"
     chown -R 0:0 "$checkout/build"
     printf 'cmake\nlibx11-dev:i386\n' > "$state/missing"
-    cp /etc/passwd "$dir/passwd"; cp /etc/group "$dir/group"
-    echo "$user_name:x:$user_uid:$user_uid::$home:/bin/bash" >> "$dir/passwd"
-    echo "$user_name:x:$user_uid:" >> "$dir/group"
-    status=0
-    (cd "$dir" && unshare --mount bash -c '
-        mount --bind "$1/passwd" /etc/passwd && mount --bind "$1/group" /etc/group || exit 99
-        shift
-        exec "$@"' _ "$dir" env -i PATH="$stubs:$PATH" QVK_STUB_STATE="$state" \
-            HOME="$dir/root-home" USER=root SUDO_USER="$user_name" SUDO_UID="$user_uid" \
-            SUDO_GID="$user_uid" SUDO_COMMAND="/usr/bin/bash scripts/build-and-install.sh" \
-            bash "$checkout/scripts/build-and-install.sh") >"$dir/out" 2>&1 || status=$?
-    echo $status > "$dir/status"
+    run_install sudo
     expect_status 0
     expect_plugins "$home" "$user_uid" "x86_64-linux i386-linux"
     expect_all_owned_by "$user_uid"
@@ -188,6 +194,14 @@ else
     grep -q "^apt-get 0 install .*cmake" "$state/calls" || fail "the packages were not installed as root"
     [ "$(calls_of sudo)" = 0 ] || fail "sudo was called again"
     grep "^cmake " "$state/calls" | grep -vq "^cmake $user_uid " && fail "cmake ran as another user than the user"
+
+    # --- through sudo in a checkout that is root's: for root, and it says so
+    new_case sudo-in-roots-checkout 0
+    run_install sudo
+    expect_status 0
+    expect_output "this checkout is not $user_name's"
+    expect_plugins "$dir/root-home" 0 "x86_64-linux i386-linux"
+    [ ! -e "$home/.vst3" ] || fail "installed into the user's home"
 fi
 
 [ $failures -eq 0 ] && echo "setup scripts: all cases passed"
