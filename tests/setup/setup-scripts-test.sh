@@ -27,6 +27,10 @@ user_name=qvk-desktop-user
 
 failures=0
 fail() { echo "FAIL [$case_name]: $*"; failures=$((failures + 1)); }
+finish() {
+    [ $failures -eq 0 ] && echo "setup scripts: all cases passed"
+    exit $((failures > 0))
+}
 
 # A scratch checkout, home and stub state for one case, owned by `owner`.
 new_case() {
@@ -158,8 +162,7 @@ expect_plugins "$home" "$user_uid" "x86_64-linux"
 
 if [ $is_root -eq 0 ]; then
     echo "Not root: the runs through sudo and as root were skipped."
-    [ $failures -eq 0 ] && echo "setup scripts: all cases passed"
-    exit $((failures > 0))
+    finish
 fi
 
 # --- root with no sudo user, as CI: root's home
@@ -204,5 +207,4 @@ else
     [ ! -e "$home/.vst3" ] || fail "installed into the user's home"
 fi
 
-[ $failures -eq 0 ] && echo "setup scripts: all cases passed"
-exit $((failures > 0))
+finish
