@@ -20,19 +20,11 @@ status=0
 bash scripts/build-i386.sh release || status=$?
 [ $status -eq 0 ] || [ $status -eq 3 ] || exit $status
 
-artefacts=build/release/QvKorvel_artefacts/Release
-mkdir -p "$HOME/.vst3" "$HOME/.vst"
-rm -rf "$HOME/.vst3/QV-KORVEL.vst3"
-cp -r "$artefacts/VST3/QV-KORVEL.vst3" "$HOME/.vst3/"
-cp "$artefacts/VST/QV-KORVEL.so" "$HOME/.vst/"
-echo "Installed $HOME/.vst3/QV-KORVEL.vst3 (x86_64) and $HOME/.vst/QV-KORVEL.so"
-
+# Written beside the installed files and renamed onto them, so that a host
+# playing the plug-in meanwhile keeps the code it loaded.
 if [ $status -eq 0 ]; then
-    artefacts32=build/i386-release/QvKorvel_artefacts/Release
-    cp -a "$artefacts32/VST3/QV-KORVEL.vst3/Contents/." "$HOME/.vst3/QV-KORVEL.vst3/Contents/"
-    mkdir -p "$HOME/.vst/i386-linux"
-    cp "$artefacts32/VST/QV-KORVEL.so" "$HOME/.vst/i386-linux/"
-    echo "Installed the 32-bit $HOME/.vst3/QV-KORVEL.vst3 (i386) and $HOME/.vst/i386-linux/QV-KORVEL.so"
+    bash scripts/install-plugins.sh build/release/QvKorvel_artefacts/Release build/i386-release/QvKorvel_artefacts/Release
 else
+    bash scripts/install-plugins.sh build/release/QvKorvel_artefacts/Release
     echo "=== The 32-bit (i386) plug-ins were NOT built (reason above); only the 64-bit ones are installed ==="
 fi
