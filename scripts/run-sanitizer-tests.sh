@@ -36,12 +36,11 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQVK_SANITIZE=ON -DQVK_BUILD_BENCH=OFF "${launcher[@]}"
 
 targets=(qvk_fuzz)
-[ $unit_tests -eq 1 ] && targets+=(qvk_unit_tests qvk_raw_host_tests)
+[ $unit_tests -eq 1 ] && targets+=(qvk_unit_tests qvk_raw_host_tests qvk_leaking_program)
 cpu_seconds "asan build" cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:strict_string_checks=1:check_initialization_order=1}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0}
+source scripts/sanitizer-options.sh
+sanitizer_options "$PWD"
 
 if [ $unit_tests -eq 1 ]; then
     echo "=== unit tests under AddressSanitizer + UndefinedBehaviorSanitizer ==="

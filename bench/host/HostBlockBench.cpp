@@ -1,3 +1,5 @@
+#include <BuiltPaths.h>
+
 #include <cstdlib>
 
 namespace qvkbench
@@ -9,6 +11,11 @@ namespace qvkbench
         return named != nullptr && *named != 0 ? named : built;
     }
 }
+
+// QVK_BENCH_VST2 and QVK_BENCH_VST3 name another build's library and bundle to
+// measure with the same binary.
+#define QVK_RAW_HOST_VST2_LIBRARY qvkbench::pluginPath ("QVK_BENCH_VST2", builtpaths::vst2Library)
+#define QVK_RAW_HOST_VST3_BUNDLE qvkbench::pluginPath ("QVK_BENCH_VST3", builtpaths::vst3Bundle)
 
 #include <benchmark/benchmark.h>
 

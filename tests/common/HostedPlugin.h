@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/TestPaths.h"
+
 #include <JuceHeader.h>
 #include <memory>
 
@@ -12,7 +14,7 @@ namespace hosting
 
     inline juce::String artefactPath (Format f)
     {
-        return f == Format::vst3 ? juce::String (QVK_VST3_PATH) : juce::String (QVK_VST2_PATH);
+        return (f == Format::vst3 ? testpaths::vst3Bundle() : testpaths::vst2Library()).getFullPathName();
     }
 
     inline std::unique_ptr<juce::AudioPluginFormat> makeFormat (Format f)

@@ -4,6 +4,8 @@
 //     qvk_fuzz_corpus <folder>   ->   <folder>/<target name>/seed-N
 #include "FuzzHarness.h"
 
+#include "common/TestPaths.h"
+
 #include "core/FxUnitPresetFile.h"
 #include "core/PresetArchive.h"
 
@@ -80,7 +82,13 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    const juce::File root (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    const auto root = testpaths::fromBytes (argv[1]);
+    if (root == juce::File())
+    {
+        std::fprintf (stderr, "%s: the corpus folder's name is not UTF-8\n", argv[0]);
+        return 2;
+    }
+
     fuzzing::useTemporaryHome();
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
 

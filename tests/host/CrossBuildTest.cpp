@@ -1,10 +1,10 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
-#include <cstdlib>
 
 #include "common/AudioTestHelpers.h"
 #include "common/HostedPlugin.h"
 #include "common/MessageLoop.h"
+#include "common/TestPaths.h"
 #include "host/CrossBuildSnapshot.h"
 
 using hosting::Format;
@@ -154,13 +154,6 @@ namespace
         return plugin;
     }
 
-    juce::File folderFromEnvironment (const char* name)
-    {
-        const auto* path = std::getenv (name);
-        return path != nullptr && *path != 0 ? juce::File::getCurrentWorkingDirectory().getChildFile (path)
-                                             : juce::File();
-    }
-
     float rmsDifference (const juce::MemoryBlock& audio, const juce::MemoryBlock& reference)
     {
         const auto* a = static_cast<const float*> (audio.getData());
@@ -209,7 +202,7 @@ TEST_P (CrossBuildTest, SameParametersStateAndSoundAsOtherBuild)
     EXPECT_GT (rmsDifference (own.output, silence), 1.0e-3f) << "the fixed settings should not silence the plug-in";
     EXPECT_GT (rmsDifference (own.output, dry), 1.0e-3f) << "the fixed settings should change the sound";
 
-    const auto ref = folderFromEnvironment ("QVK_SNAPSHOT_REF");
+    const auto ref = testpaths::fromEnvironment ("QVK_SNAPSHOT_REF");
     Snapshot other;
 
     if (ref != juce::File())
@@ -243,7 +236,7 @@ TEST_P (CrossBuildTest, SameParametersStateAndSoundAsOtherBuild)
     if (ref != juce::File())
         EXPECT_TRUE (sameLines (own.values, other.values)) << "parameter values after restoring the chunk";
 
-    if (auto out = folderFromEnvironment ("QVK_SNAPSHOT_OUT"); out != juce::File())
+    if (auto out = testpaths::fromEnvironment ("QVK_SNAPSHOT_OUT"); out != juce::File())
         write (own, out, format);
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "common/MessageLoop.h"
+#include "common/TestPaths.h"
 
 #include <pluginterfaces/vst2.x/aeffect.h>
 
@@ -47,7 +48,7 @@ namespace
     {
         Vst2Library()
         {
-            handle = dlopen (QVK_VST2_PATH, RTLD_NOW | RTLD_LOCAL);
+            handle = dlopen (testpaths::vst2Library().getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
 
             if (handle == nullptr)
                 return;

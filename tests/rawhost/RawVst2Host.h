@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rawhost/RawPluginPaths.h"
+
 #include <pluginterfaces/vst2.x/aeffect.h>
 
 #include <atomic>
@@ -22,7 +24,7 @@ namespace rawvst2
     public:
         Instance()
         {
-            handle = dlopen (QVK_VST2_PATH, RTLD_NOW | RTLD_LOCAL);
+            handle = dlopen (QVK_RAW_HOST_VST2_LIBRARY, RTLD_NOW | RTLD_LOCAL);
 
             if (handle == nullptr)
             {

@@ -11,6 +11,8 @@
 //     rawvst3::Buffers audio (plugin, 1024);
 //     plugin.process (audio, 1024);
 
+#include "rawhost/RawPluginPaths.h"
+
 #include <pluginterfaces/base/ibstream.h>
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/base/smartpointer.h>
@@ -37,14 +39,8 @@ namespace rawvst3
 {
     using namespace Steinberg;
 
-    // The module binary inside the bundle the build made, for this host's architecture.
-    inline std::string moduleBinaryPath()
-    {
-        const std::string bundle = QVK_VST3_PATH;
-        const auto slash = bundle.find_last_of ('/');
-        const auto name = bundle.substr (slash + 1, bundle.rfind (".vst3") - slash - 1);
-        return bundle + "/Contents/" + (sizeof (void*) == 8 ? "x86_64-linux/" : "i386-linux/") + name + ".so";
-    }
+    // The module binary inside the bundle the raw hosts open, for this host's architecture.
+    inline std::string moduleBinaryPath() { return rawhost::vst3ModuleBinary (QVK_RAW_HOST_VST3_BUNDLE); }
 
     //==========================================================================
     // The host's own small objects: one interface each, counted references.

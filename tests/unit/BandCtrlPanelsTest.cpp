@@ -4,6 +4,7 @@
 #include "common/EditorRig.h"
 #include "common/FiniteCheckingContext.h"
 #include "common/MessageLoop.h"
+#include "common/TestPaths.h"
 #include "core/PluginProcessor.h"
 #include "gui/panels/BandCtrlPanel.h"
 #include "gui/panels/EqPanel.h"
@@ -65,9 +66,7 @@ namespace
 
     void writeScreenshot (juce::Component& panel, const juce::String& name)
     {
-        // The test binary sits in build/test/tests; screenshots go beside it.
-        const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                                .getParentDirectory().getParentDirectory().getChildFile ("screenshots");
+        const auto folder = testpaths::screenshotFolder();
         ASSERT_TRUE (folder.createDirectory());
 
         for (int scale : { 1, 2 })

@@ -4,6 +4,7 @@
 #include "common/AudioTestHelpers.h"
 #include "common/EditorRig.h"
 #include "common/MessageLoop.h"
+#include "common/TestPaths.h"
 #include "core/PluginProcessor.h"
 #include "core/ProcessorTimerId.h"
 #include "core/UiState.h"
@@ -84,8 +85,7 @@ namespace
 
     juce::File screenshotFolder()
     {
-        return juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                   .getParentDirectory().getParentDirectory().getChildFile ("screenshots");
+        return testpaths::screenshotFolder();
     }
 
     void writePng (const juce::Image& image, const juce::String& name)

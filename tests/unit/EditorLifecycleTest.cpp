@@ -4,14 +4,13 @@
 #include "common/AudioThread.h"
 #include "common/EditorRig.h"
 #include "common/MessageLoop.h"
+#include "common/TestPaths.h"
 
 namespace
 {
     juce::File screenshotFolder()
     {
-        // The test binary sits in build/test/tests; screenshots go beside it.
-        return juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                   .getParentDirectory().getParentDirectory().getChildFile ("screenshots");
+        return testpaths::screenshotFolder();
     }
 }
 

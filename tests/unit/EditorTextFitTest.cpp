@@ -5,15 +5,12 @@
 #include "common/GlyphRecorder.h"
 #include "common/MessageLoop.h"
 #include "common/PointerRig.h"
+#include "common/TestPaths.h"
 #include "gui/panels/MainPanel.h"
 #include "gui/panels/MessageWindow.h"
 #include "gui/toolkit/QvCLAF_Base.h"
 
 #include <map>
-
-#ifndef QVK_GALLERY_DIR
- #define QVK_GALLERY_DIR "gallery"
-#endif
 
 // Every text of the editor's bar, windows and menus stays inside its box at
 // its font's natural width, at the window scales 0.5, 1 and 2; the overwrite
@@ -36,7 +33,7 @@ namespace
     // A picture of the editor for looking at, next to the widget gallery's sheets.
     void saveSnapshot (juce::Component& component, const juce::String& name, float scale)
     {
-        const auto folder = juce::File (QVK_GALLERY_DIR).getChildFile ("editor-texts");
+        const auto folder = testpaths::galleryFolder().getChildFile ("editor-texts");
         folder.createDirectory();
         const auto file = folder.getChildFile (name + "@" + juce::String (scale, 1) + "x.png");
         file.deleteFile();

@@ -3,6 +3,7 @@
 
 #include "common/ProcessorLoads.h"
 #include "common/RenderSummary.h"
+#include "common/TestPaths.h"
 #include "engine/EqParamStore.h"
 #include "engine/Limiter.h"
 #include "engine/ThreeBandCrossover.h"
@@ -167,7 +168,7 @@ std::vector<std::pair<std::string, Render>> renders()
     };
 }
 
-juce::File referenceFile() { return juce::File (QVK_TEST_DATA_DIR "/engine-render-reference.txt"); }
+juce::File referenceFile() { return testpaths::testData ("engine-render-reference.txt"); }
 } // namespace
 
 TEST (EngineRenderReference, ProcessorAndMasterModulesRenderAsRecorded)

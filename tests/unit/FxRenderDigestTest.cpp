@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "common/RenderSummary.h"
+#include "common/TestPaths.h"
 #include "fx/FxTypeTable.h"
 #include "fx/NodeFactory.h"
 
@@ -172,8 +173,8 @@ std::string keyOf (const std::string& line)
     return line.substr (0, pos);
 }
 
-juce::String digestFile() { return QVK_TEST_DATA_DIR "/fx-render-digests.txt"; }
-juce::String referenceFile() { return QVK_TEST_DATA_DIR "/fx-render-reference.txt"; }
+juce::File digestFile() { return testpaths::testData ("fx-render-digests.txt"); }
+juce::File referenceFile() { return testpaths::testData ("fx-render-reference.txt"); }
 
 constexpr int referenceValuesPerChannel = 100;
 constexpr double referenceTolerance = 1.0e-6;
@@ -182,7 +183,7 @@ std::map<std::string, std::string> readDigests()
 {
     std::map<std::string, std::string> lines;
     juce::StringArray fileLines;
-    juce::File (digestFile()).readLines (fileLines);
+    digestFile().readLines (fileLines);
     for (const auto& l : fileLines)
         if (l.isNotEmpty() && ! l.startsWith ("#"))
             lines[keyOf (l.toStdString())] = l.toStdString();
@@ -215,7 +216,7 @@ TEST (FxRenderDigest, EveryTypeRendersExactlyAsRecorded)
 {
     const auto regenerate = typesToRegenerate ("QVK_UPDATE_RENDER_DIGESTS");
     auto recorded = readDigests();
-    ASSERT_TRUE (! recorded.empty() || ! regenerate.empty()) << "no digests in " << digestFile();
+    ASSERT_TRUE (! recorded.empty() || ! regenerate.empty()) << "no digests in " << digestFile().getFullPathName();
 
     std::vector<std::string> current;
     for (int type = 0; type < numFxTypes; ++type)
@@ -239,14 +240,14 @@ TEST (FxRenderDigest, EveryTypeRendersExactlyAsRecorded)
                        "# Regenerate with QVK_UPDATE_RENDER_DIGESTS (see tests/unit/FxRenderDigestTest.cpp).\n");
     for (const auto& key : current)
         text << recorded[key] << "\n";
-    ASSERT_TRUE (juce::File (digestFile()).replaceWithText (text, false, false, "\n"));
+    ASSERT_TRUE (digestFile().replaceWithText (text, false, false, "\n"));
 }
 
 TEST (FxRenderDigest, EveryTypeRendersWithinToleranceOfReference)
 {
     const auto regenerate = typesToRegenerate ("QVK_UPDATE_RENDER_REFERENCE");
     auto recorded = rendersummary::readFile (referenceFile());
-    ASSERT_TRUE (! recorded.empty() || ! regenerate.empty()) << "no reference in " << referenceFile();
+    ASSERT_TRUE (! recorded.empty() || ! regenerate.empty()) << "no reference in " << referenceFile().getFullPathName();
 
     std::vector<std::pair<std::string, std::vector<double>>> current;
     for (int type = 0; type < numFxTypes; ++type)

@@ -4,6 +4,7 @@
 #include "common/EditorRig.h"
 #include "common/MessageLoop.h"
 #include "common/PointerRig.h"
+#include "common/TestPaths.h"
 #include "core/PluginProcessor.h"
 #include "fx/FxTypeTable.h"
 #include "fx/FxValueTexts.h"
@@ -745,8 +746,7 @@ TEST (FxSlotPanelScreenshots, SlotsOfSeveralTypes)
     juce::LookAndFeel::setDefaultLookAndFeel (&baseLook.get());
     juce::Typeface::clearTypefaceCache();
 
-    const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                            .getParentDirectory().getParentDirectory().getChildFile ("screenshots");
+    const auto folder = testpaths::screenshotFolder();
     ASSERT_TRUE (folder.createDirectory());
 
     {

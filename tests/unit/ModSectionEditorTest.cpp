@@ -4,6 +4,7 @@
 #include "common/AudioTestHelpers.h"
 #include "common/EditorRig.h"
 #include "common/MessageLoop.h"
+#include "common/TestPaths.h"
 #include "gui/panels/ModUnitMainPanel.h"
 #include "gui/panels/XoverPanel.h"
 
@@ -68,8 +69,7 @@ TEST_F (ModSectionInEditor, FollowsRunningAudioAndStopsTheFeedWhenClosed)
 
         // The whole editor with the crossover strip and the section, for a person to look at.
         const auto snapshot = editor.createComponentSnapshot (editor.getLocalBounds());
-        auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                        .getParentDirectory().getParentDirectory().getChildFile ("screenshots").getChildFile ("editor_mod_and_crossover.png");
+        auto file = testpaths::screenshotFolder().getChildFile ("editor_mod_and_crossover.png");
         file.getParentDirectory().createDirectory();
         file.deleteFile();
         juce::FileOutputStream out (file);

@@ -3,6 +3,7 @@
 
 #include "common/AudioTestHelpers.h"
 #include "common/MessageLoop.h"
+#include "common/TestPaths.h"
 #include "core/PluginProcessor.h"
 #include "gui/panels/ModUnitMainPanel.h"
 #include "gui/toolkit/QvCLAF_Base.h"
@@ -424,8 +425,7 @@ TEST (ModSectionScreenshots, LfoPageAndMacroPage)
         processor.waveformFeed.push (sine.data(), (int) sine.size());
         section.modSigDisplay.view.pollFeed();
 
-        const auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                                .getParentDirectory().getParentDirectory().getChildFile ("screenshots");
+        const auto folder = testpaths::screenshotFolder();
         folder.createDirectory();
 
         const auto write = [&] (const juce::String& name)

@@ -3,16 +3,13 @@
 // Looks register their samples with LookGallery::Registrar (see ToolkitGallerySamples.cpp).
 
 #include "common/LookGallery.h"
+#include "common/TestPaths.h"
 
 #include <gtest/gtest.h>
 
-#ifndef QVK_GALLERY_DIR
- #define QVK_GALLERY_DIR "gallery"
-#endif
-
 TEST (WidgetGallery, RendersEveryLookAtScaleOneAndTwo)
 {
-    juce::File folder (QVK_GALLERY_DIR);
+    const auto folder = testpaths::galleryFolder();
     ASSERT_TRUE (folder.createDirectory());
     ASSERT_FALSE (LookGallery::registry().empty());
 
