@@ -17,6 +17,7 @@ set -euo pipefail
 
 reader_program=$1
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+source "$source_dir/tests/setup/scratch-checkout.sh"
 scratch=$(mktemp -d)
 reader=
 stop_reader() {
@@ -31,13 +32,8 @@ fail() { echo "FAIL [$case_name]: $*"; failures=$((failures + 1)); }
 checkout=$scratch/checkout
 home=$scratch/home
 state=$scratch/state
-mkdir -p "$checkout/assets/fonts" "$home" "$state"
-cp -r "$source_dir/scripts" "$checkout/"
-printf '#!/usr/bin/env bash\nexit 0\n' > "$checkout/scripts/runs-i386.sh"
-echo font > "$checkout/assets/fonts/Font.ttf"
-(cd "$checkout/assets/fonts" && sha256sum Font.ttf > ../fonts.sha256)
-: > "$state/missing"
-: > "$state/calls"
+mkdir -p "$home"
+new_scratch_checkout "$checkout" "$state"
 
 # A cp that breaks off its copy of a VST2 library halfway, as a full disk does
 # (QVK_STUB_CP_BREAK=full: an error) or as Ctrl-C does (interrupt: SIGINT to
@@ -118,8 +114,12 @@ run_install 1 || fail "the install failed: $(cat "$scratch/out")"
 expect_installed_build
 
 case_name="another build, loaded"
+# What an older bundle layout held goes with it.
+stale=$home/.vst3/QV-KORVEL.vst3/Contents/Resources/moduleinfo.json
+mkdir -p "${stale%/*}" && touch "$stale"
 run_install 2 || fail "the install failed: $(cat "$scratch/out")"
 expect_installed_build
+[ ! -e "$stale" ] || fail "a file of the older bundle survived: $stale"
 
 case_name="the loaded modules"
 kill -TERM "$reader" 2>/dev/null || true

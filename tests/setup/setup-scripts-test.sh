@@ -12,6 +12,7 @@
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+source "$source_dir/tests/setup/scratch-checkout.sh"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 chmod 755 "$scratch"
@@ -40,14 +41,8 @@ new_case() {
     checkout=$dir/checkout
     home=$dir/home
     state=$dir/state
-    mkdir -p "$checkout/assets/fonts" "$home" "$state" "$dir/root-home"
-    cp -r "$source_dir/scripts" "$checkout/"
-    # The kernel's 32-bit support is not what these runs are about.
-    printf '#!/usr/bin/env bash\nexit 0\n' > "$checkout/scripts/runs-i386.sh"
-    echo font > "$checkout/assets/fonts/Font.ttf"
-    (cd "$checkout/assets/fonts" && sha256sum Font.ttf > ../fonts.sha256)
-    : > "$state/missing"
-    : > "$state/calls"
+    mkdir -p "$home" "$dir/root-home"
+    new_scratch_checkout "$checkout" "$state"
     chmod 666 "$state/missing" "$state/calls"
     chmod 777 "$state"
     [ $is_root -eq 1 ] && chown -R "$owner:$owner" "$checkout" "$home"
