@@ -30,14 +30,17 @@ mode_of() { printf '%o' $(( 8#$(stat -c %a -- "$1") & ~8#$(umask) )); }
 
 # Temporary copies not yet renamed into place, removed however the script ends;
 # the old bundle, once it has stepped aside, goes back if the new one never
-# arrived.
+# arrived, and is removed once it has.
 staged=()
 aside=
 finish() {
-    if [ -n "$aside" ] && [ ! -e "$bundle" ] && [ ! -L "$bundle" ]; then
-        mv -T -- "$aside/QV-KORVEL.vst3" "$bundle" || true
+    if [ -n "$aside" ]; then
+        if [ -e "$bundle" ] || [ -L "$bundle" ]; then
+            rm -rf -- "$aside"
+        else
+            mv -T -- "$aside" "$bundle"
+        fi
     fi
-    [ -z "$aside" ] || rm -rf -- "$aside"
     [ ${#staged[@]} -eq 0 ] || rm -rf -- "${staged[@]}"
 }
 trap finish EXIT
@@ -78,12 +81,16 @@ if [ -n "$artefacts32" ]; then
     vst2_copy32=$staged_copy
 fi
 
-# Every copy is whole: into place, each with one rename. A folder cannot be
-# renamed onto a folder, so the old bundle steps aside first and is removed
-# once the new one is in its place.
-if [ -e "$bundle" ] || [ -L "$bundle" ]; then
+# Every copy is whole: into place, each with one rename. A folder can only be
+# renamed onto an empty one, so the old bundle first steps aside onto a hidden
+# empty folder (a link to one onto a hidden empty file), and is removed once
+# the new one is in its place.
+if [ -d "$bundle" ] && [ ! -L "$bundle" ]; then
     aside=$(mktemp -d -- "$vst3_dir/.QV-KORVEL.vst3.old-XXXXXX")
-    mv -T -- "$bundle" "$aside/QV-KORVEL.vst3"
+    mv -T -- "$bundle" "$aside"
+elif [ -e "$bundle" ] || [ -L "$bundle" ]; then
+    aside=$(mktemp -- "$vst3_dir/.QV-KORVEL.vst3.old-XXXXXX")
+    mv -T -- "$bundle" "$aside"
 fi
 mv -T -- "$new_bundle" "$bundle"
 mv -T -- "$vst2_copy" "$vst2_target"

@@ -36,27 +36,37 @@ mkdir -p "$home"
 new_scratch_checkout "$checkout" "$state"
 
 # A cp that breaks off its copy of a VST2 library halfway, as a full disk does
-# (QVK_STUB_CP_BREAK=full: an error) or as Ctrl-C does (interrupt: SIGINT to
-# the whole process group, as a terminal sends it).
-mkdir "$scratch/breaking-cp"
-cat > "$scratch/breaking-cp/cp" <<'EOF'
+# (QVK_STUB_BREAK=full: an error) or as Ctrl-C does (interrupt: SIGINT to the
+# whole process group, as a terminal sends it); and an mv that is interrupted
+# as the new bundle would take the old one's place (swap).
+mkdir "$scratch/breaking"
+cat > "$scratch/breaking/cp" <<'EOF'
 #!/usr/bin/env bash
 from=${*: -2:1}
 to=${*: -1}
-if [ -z "${QVK_STUB_CP_BREAK:-}" ] || [ ! -f "$from" ] || [ "${from##*/}" != QV-KORVEL.so ]; then
+if [ "$QVK_STUB_BREAK" = swap ] || [ ! -f "$from" ] || [ "${from##*/}" != QV-KORVEL.so ]; then
     exec /bin/cp "$@"
 fi
 [ -d "$to" ] && to=$to/${from##*/}
 head -c $(( $(stat -c %s "$from") / 2 )) "$from" > "$to"
 echo "broken off: $to" >> "$QVK_STUB_STATE/calls"
-if [ "$QVK_STUB_CP_BREAK" = interrupt ]; then
+if [ "$QVK_STUB_BREAK" = interrupt ]; then
     kill -INT 0
     sleep 10
 fi
 echo "cp: error writing '$to': No space left on device" >&2
 exit 1
 EOF
-chmod +x "$scratch/breaking-cp/cp"
+cat > "$scratch/breaking/mv" <<'EOF'
+#!/usr/bin/env bash
+if [ "$QVK_STUB_BREAK" = swap ] && [ "${*: -1}" = "$HOME/.vst3/QV-KORVEL.vst3" ] && [[ ${*: -2:1} != *.old-* ]]; then
+    echo "broken off: ${*: -1}" >> "$QVK_STUB_STATE/calls"
+    kill -INT 0
+    sleep 10
+fi
+exec /bin/mv "$@"
+EOF
+chmod +x "$scratch/breaking/cp" "$scratch/breaking/mv"
 
 # Builds and installs sources of version $1 (with more `env` settings after
 # it), in a process group of its own. Into $scratch/out; returns its status.
@@ -132,15 +142,16 @@ case $status in
     *) fail "the bytes the process had loaded changed under it (exit $status)" ;;
 esac
 
-# --- copies broken off halfway: the install fails, the last one stays
-for break_as in full interrupt; do
-    case_name="a copy broken off: $break_as"
+# --- an install broken off, while copying or while putting the copies in
+# place: it fails, and the last install stays
+for break_as in full interrupt swap; do
+    case_name="an install broken off: $break_as"
     mkdir -p "$scratch/before"
     for i in "${!installed[@]}"; do cp "${installed[$i]}" "$scratch/before/$i" || true; done
-    if PATH="$scratch/breaking-cp:$PATH" run_install 3 QVK_STUB_CP_BREAK=$break_as; then
+    if PATH="$scratch/breaking:$PATH" run_install 3 QVK_STUB_BREAK=$break_as; then
         fail "the install reported success"
     fi
-    grep -q "^broken off: " "$state/calls" || fail "no copy was broken off: $(cat "$scratch/out")"
+    grep -q "^broken off: " "$state/calls" || fail "nothing was broken off: $(cat "$scratch/out")"
     : > "$state/calls"
     for i in "${!installed[@]}"; do
         cmp -s "$scratch/before/$i" "${installed[$i]}" || fail "${installed[$i]} changed"
