@@ -144,18 +144,27 @@ TEST (Meter, PeaksOfEveryBlockBetweenPollsReachTheMeters)
         outputPeaks.push_back (juce::FloatVectorOperations::findMaximum (buffer.getReadPointer (0), 32));
     }
 
-    testhelpers::runMessageLoopFor (60);
-
-    for (auto& meter : processor.levelMeters)
-        meter.digest();
-
     const auto loudest = *std::max_element (outputPeaks.begin(), outputPeaks.end());
     ASSERT_GT (loudest, 0.1f);
-    EXPECT_FLOAT_EQ (processor.levelMeters[0].getLevel(), loudest);
 
-    // The impulse lands in the bands too: at least one band meter of the left side moved.
-    EXPECT_GT (juce::jmax (processor.levelMeters[2].getLevel(), processor.levelMeters[4].getLevel(),
-                           processor.levelMeters[6].getLevel()), 0.05f);
+    // The output and the band copies come on two message-thread timers, as
+    // soon as a loaded machine runs them; each meter's level is read as its
+    // push is digested, before a decay step lowers it. The impulse lands in the
+    // bands too: at least one band meter of the left side moves.
+    float outputLevel = 0.0f, leftBandLevel = 0.0f;
+    testhelpers::runMessageLoopUntil ([&]
+    {
+        for (auto& meter : processor.levelMeters)
+            meter.digest();
+
+        outputLevel = juce::jmax (outputLevel, processor.levelMeters[0].getLevel());
+        leftBandLevel = juce::jmax (leftBandLevel, processor.levelMeters[2].getLevel(),
+                                    processor.levelMeters[4].getLevel(), processor.levelMeters[6].getLevel());
+        return outputLevel > 0.0f && leftBandLevel > 0.05f;
+    }, 5000);
+
+    EXPECT_FLOAT_EQ (outputLevel, loudest);
+    EXPECT_GT (leftBandLevel, 0.05f);
 }
 
 // The editor's meters show the processor's feeds: the output pair and each
