@@ -85,11 +85,12 @@ fi
 # renamed onto an empty one, so the old bundle first steps aside onto a hidden
 # empty folder (a link to one onto a hidden empty file), and is removed once
 # the new one is in its place.
-if [ -d "$bundle" ] && [ ! -L "$bundle" ]; then
-    aside=$(mktemp -d -- "$vst3_dir/.QV-KORVEL.vst3.old-XXXXXX")
-    mv -T -- "$bundle" "$aside"
-elif [ -e "$bundle" ] || [ -L "$bundle" ]; then
-    aside=$(mktemp -- "$vst3_dir/.QV-KORVEL.vst3.old-XXXXXX")
+if [ -e "$bundle" ] || [ -L "$bundle" ]; then
+    if [ -d "$bundle" ] && [ ! -L "$bundle" ]; then
+        aside=$(mktemp -d -- "$vst3_dir/.QV-KORVEL.vst3.old-XXXXXX")
+    else
+        aside=$(mktemp -- "$vst3_dir/.QV-KORVEL.vst3.old-XXXXXX")
+    fi
     mv -T -- "$bundle" "$aside"
 fi
 mv -T -- "$new_bundle" "$bundle"

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 // The one way the tests take a path that comes from outside the program, from
 // the build (BuiltPaths.h) or from the environment: as the file system's bytes,

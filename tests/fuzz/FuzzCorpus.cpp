@@ -85,7 +85,7 @@ int main (int argc, char** argv)
     const auto root = testpaths::fromBytes (argv[1]);
     if (root == juce::File())
     {
-        std::fprintf (stderr, "%s: the corpus folder's name is not UTF-8\n", argv[0]);
+        std::fprintf (stderr, "%s: the corpus folder's name is empty or not UTF-8\n", argv[0]);
         return 2;
     }
 

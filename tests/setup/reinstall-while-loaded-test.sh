@@ -4,9 +4,10 @@
 # x86_64 and i386 ones, both VST2 libraries) mapped and reads every page of
 # them in a loop, while the install runs once with the same build and once with
 # a build of other sources. The process must live on, seeing the bytes it
-# mapped, and the installed files must then be the build's. A copy broken off
-# halfway, by a full disk or by Ctrl-C, must leave the installed files as they
-# were, and no temporary file may remain.
+# mapped, and the installed files must then be the build's. An install broken
+# off, by a full disk or Ctrl-C during a copy or by Ctrl-C as the new bundle
+# takes the old one's place, must leave the installed files as they were, and
+# no temporary file may remain.
 #
 #     reinstall-while-loaded-test.sh <qvk_mapped_module_reader>
 #

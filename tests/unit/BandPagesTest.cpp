@@ -83,14 +83,9 @@ namespace
         return flags;
     }
 
-    juce::File screenshotFolder()
-    {
-        return testpaths::screenshotFolder();
-    }
-
     void writePng (const juce::Image& image, const juce::String& name)
     {
-        const auto folder = screenshotFolder();
+        const auto folder = testpaths::screenshotFolder();
         ASSERT_TRUE (folder.createDirectory());
         const auto file = folder.getChildFile (name);
         file.deleteFile();

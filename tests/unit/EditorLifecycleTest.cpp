@@ -6,14 +6,6 @@
 #include "common/MessageLoop.h"
 #include "common/TestPaths.h"
 
-namespace
-{
-    juce::File screenshotFolder()
-    {
-        return testpaths::screenshotFolder();
-    }
-}
-
 // Closing the editor while a queued preset is on its way, with audio running:
 // the preset's refresh arrives at no editor.
 TEST (EditorLifecycle, CloseDuringPresetLoadAndWithMenuOpen)
@@ -105,7 +97,7 @@ TEST (EditorLifecycle, HostThreadApplyIsHandedToTheMessageThread)
 TEST (EditorLifecycle, WritesScreenshots)
 {
     testhelpers::forgetSettings();
-    const auto folder = screenshotFolder();
+    const auto folder = testpaths::screenshotFolder();
     ASSERT_TRUE (folder.createDirectory());
 
     for (float scale : { 1.0f, 2.0f })
