@@ -340,10 +340,27 @@ TEST_P (HostedEditorOnDisplay, HostileClipboardOwnersNeitherHoldNorFoolThePaste)
 
         if (c.knob == 0.1f)
         {
-            EXPECT_TRUE (testhelpers::runMessageLoopUntil ([&] { return blackShare() > 0.5; }, 10000));
+            // The screen is looked at every 20 ms rather than after every
+            // message: a capture after each of the messages that paint the
+            // window would itself hold the paint back. The window shows by the
+            // time of the capture that sees it.
+            double lookedAt = 0.0, shownAt = 0.0;
+            EXPECT_TRUE (testhelpers::runMessageLoopUntil ([&]
+            {
+                const auto now = juce::Time::getMillisecondCounterHiRes();
+                if (now - lookedAt < 20.0)
+                    return false;
+
+                lookedAt = now;
+                if (blackShare() <= 0.5)
+                    return false;
+
+                shownAt = now;
+                return true;
+            }, 10000));
 
             if (c.cutShort)
-                EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - clicked, 5000.0);
+                EXPECT_LT (shownAt - clicked, 5000.0);
 
             EXPECT_TRUE (knobReads (0.1f)) << parameter (knobIndex).getValue();
             pointer.click();   // the message window hides when clicked
